@@ -24,6 +24,7 @@ struct TypedNumberBox::Impl
     double minimum = 0.0;
     double maximum = 99.99;
     QString rangeReason;
+    QString greyedText;
     double step = 1.0;
     double value = 0.0;
     // The text the program last showed for a value, and that value: the text stands for it
@@ -60,8 +61,11 @@ struct TypedNumberBox::Impl
             return true;
         }
         if (trimmed.isEmpty()) {
-            *why = QStringLiteral("The %1 is empty: type a number from %2 to %3.")
-                       .arg(name, Form(minimum), Form(maximum));
+            // A whole-number field says so from the first advice: "2,5" typed after "type a
+            // number from 1 to 9" would be refused next.
+            *why = whole ? QStringLiteral("The %1 is empty: type %2.").arg(name, Range().Described())
+                         : QStringLiteral("The %1 is empty: type a number from %2 to %3.")
+                               .arg(name, Form(minimum), Form(maximum));
             return false;
         }
         double read = 0.0;
@@ -70,14 +74,14 @@ struct TypedNumberBox::Impl
             *why = TypedNumberProblem(name, trimmed, Range());
             return false;
         }
-        if (whole && read != std::floor(read)) {
-            *why = QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, trimmed);
-            return false;
-        }
-        if (!Range().Holds(read)) {
-            *why = QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.")
-                       .arg(name, trimmed, Form(minimum), Form(maximum));
-            if (!rangeReason.isEmpty())
+        if (!Range().Takes(read)) {
+            // A whole number out of the range, or a number that is not whole, is told what the
+            // field takes, in the same words as an empty field's advice.
+            *why = whole ? QStringLiteral("The %1 \"%2\" is not %3.").arg(name, trimmed, Range().Described())
+                         : QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.")
+                               .arg(name, trimmed, Form(minimum), Form(maximum));
+            // The reason is the range's, not a decimal's.
+            if (!rangeReason.isEmpty() && !Range().Holds(read))
                 *why += QLatin1Char(' ') + rangeReason;
             return false;
         }
@@ -187,8 +191,32 @@ void TypedNumberBox::setValue(double value)
         lineEdit()->setText(d->shown);
     }
     OnTextChanged(d->shown);
+    ShowGreyedText();
     if (changed)
         emit valueChanged(d->value);
+}
+
+void TypedNumberBox::SetGreyedText(const QString& text)
+{
+    d->greyedText = text;
+    updateGeometry();
+    if (!isEnabled())
+        setValue(d->value);
+}
+
+QString TypedNumberBox::GreyedText() const { return d->greyedText; }
+
+void TypedNumberBox::ShowGreyedText()
+{
+    if (d->greyedText.isEmpty())
+        return;
+    const bool greyed = !isEnabled();
+    lineEdit()->setPlaceholderText(greyed ? d->greyedText : QString());
+    if (greyed && !lineEdit()->text().isEmpty()) {
+        // The value stays the one in use, shown again once the field is enabled.
+        const QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(QString());
+    }
 }
 
 QString TypedNumberBox::Problem() const { return d->problem; }
@@ -198,8 +226,14 @@ TypedNumberRange TypedNumberBox::Range() const { return d->Range(); }
 void TypedNumberBox::changeEvent(QEvent* event)
 {
     QAbstractSpinBox::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange || isEnabled())
+    if (event->type() != QEvent::EnabledChange)
         return;
+    if (isEnabled()) {
+        // Enabled again after standing for no value of its own: its value in use comes back.
+        if (!d->greyedText.isEmpty())
+            setValue(d->value);
+        return;
+    }
     // A greyed field shows the value it stands for: the user can no longer mend a refused text
     // in it, and OK or Calculate, which pass over a greyed field, must not use a value other
     // than the one on show. A text it takes is the value in use from now on.
@@ -207,6 +241,7 @@ void TypedNumberBox::changeEvent(QEvent* event)
         setValue(d->value);
     else
         OnEditingFinished();
+    ShowGreyedText();
 }
 
 namespace {
@@ -276,6 +311,7 @@ QSize TypedNumberBox::sizeHint() const
     int width = 0;
     for (const QString& form : {d->Form(d->minimum), d->Form(d->maximum), specialValueText()})
         width = std::max(width, metrics.horizontalAdvance(form.left(18) + QLatin1Char(' ')));
+    width = std::max(width, metrics.horizontalAdvance(d->greyedText + QLatin1Char(' ')));
     width += 2; // room for the cursor
     QStyleOptionSpinBox option;
     initStyleOption(&option);
@@ -289,7 +325,9 @@ void TypedNumberBox::OnTextChanged(const QString& text)
 {
     double read = d->value;
     QString why;
-    const bool taken = text == d->shown || d->Read(text, specialValueText(), &read, &why);
+    // Greyed with no text, the field stands for no value of its own and keeps the one in use.
+    const bool none = text.isEmpty() && !isEnabled() && !d->greyedText.isEmpty();
+    const bool taken = none || text == d->shown || d->Read(text, specialValueText(), &read, &why);
     d->typed = text == d->shown ? d->shownValue : read;
     const QString before = d->problem;
     d->problem = taken ? QString() : why;

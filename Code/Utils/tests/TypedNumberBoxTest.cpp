@@ -128,11 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"De_Letters", De, false, "abc", false, 2.5, "not a number"},
         TypedCase{"De_Empty", De, false, "", false, 2.5, "is empty"},
         TypedCase{"C_Whole", C, true, "400", true, 400.0, ""},
-        TypedCase{"C_WholeWithDecimals", C, true, "100.5", false, 3.0, "\"100.5\" is not a whole number."},
+        // Every advice of a whole-number field says that it takes whole numbers: "2,5" typed
+        // after "type a number from 0 to 500" would be refused next.
+        TypedCase{"C_WholeWithDecimals", C, true, "100.5", false, 3.0,
+                  "The low cut-off \"100.5\" is not a whole number from 0 to 500."},
         TypedCase{"C_WholeExponent", C, true, "1e2", true, 100.0, ""},
-        TypedCase{"C_WholeNegative", C, true, "-1", false, 3.0, "outside the range 0 to 500."},
+        TypedCase{"C_WholeNegative", C, true, "-1", false, 3.0,
+                  "The low cut-off \"-1\" is not a whole number from 0 to 500. It can be at most half the sampling "
+                  "rate."},
+        TypedCase{"C_WholePastTheRange", C, true, "600", false, 3.0,
+                  "The low cut-off \"600\" is not a whole number from 0 to 500. It can be at most half the sampling "
+                  "rate."},
+        TypedCase{"C_WholeEmpty", C, true, "", false, 3.0,
+                  "The low cut-off is empty: type a whole number from 0 to 500."},
         TypedCase{"C_WholeLetters", C, true, "abc", false, 3.0, "not a number"},
-        TypedCase{"De_WholeWithDecimals", De, true, "100,5", false, 3.0, "not a whole number"},
+        TypedCase{"De_WholeWithDecimals", De, true, "2,5", false, 3.0,
+                  "The low cut-off \"2,5\" is not a whole number from 0 to 500."},
+        TypedCase{"De_WholeEmpty", De, true, "", false, 3.0,
+                  "The low cut-off is empty: type a whole number from 0 to 500."},
+        TypedCase{"De_WholeGrouped", De, true, "2.500", false, 3.0,
+                  "The low cut-off \"2.500\" could be 2,5 or 2500: type a whole number from 0 to 500."},
         TypedCase{"De_WholeFromAPoint", De, true, "100.0", true, 100.0, ""}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
 
@@ -490,6 +505,75 @@ INSTANTIATE_TEST_SUITE_P(
         // A typed value the new range leaves out is refused, the value in use within the range.
         ProgramCase{"C_TypedThenRerangedBelow", C, 1, 5, 1, "5", true, UpToThree, "5", 3, true}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ Greyed, standing for no value
+
+struct NoValueCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+    bool finished; // Return pressed after the keys
+    // The value in use once greyed, and the text the field shows enabled again.
+    double used;
+    const char* back;
+};
+
+void PrintTo(const NoValueCase& c, std::ostream* out) { *out << c.name; }
+
+class GreyedForNoValue : public ::testing::TestWithParam<NoValueCase>
+{
+};
+
+// A field greyed where it stands for no value of its own (the rate of a recording read at its
+// time stamps) shows no number, only its greyed text, whatever the user left in it; its value
+// in use is kept, and shown again once it is enabled. It showed the rate typed, which was not
+// the rate used.
+TEST_P(GreyedForNoValue, ShowsItsGreyedTextAndItsValueComesBack)
+{
+    const NoValueCase c = GetParam();
+    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
+    QWidget form;
+    auto* box = new TypedNumberBox(&form);
+    new QVBoxLayout(&form);
+    form.layout()->addWidget(box);
+    box->SetName(QStringLiteral("sampling frequency"));
+    box->SetWholeNumber(true);
+    box->setRange(1, 999999);
+    box->setValue(160);
+    box->SetGreyedText(QStringLiteral("From the time stamps"));
+    form.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::fromUtf8(c.typed));
+    if (c.finished)
+        QTest::keyClick(box, Qt::Key_Return);
+
+    box->setEnabled(false);
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(box->findChild<QLineEdit*>()->placeholderText(), QStringLiteral("From the time stamps"));
+    EXPECT_EQ(box->value(), c.used);
+    EXPECT_TRUE(box->Problem().isEmpty()) << box->Problem().toStdString();
+    EXPECT_EQ(TypedNumberBox::FirstRefused(&form), nullptr);
+    // A range set while greyed (the X column's, beside it) shows no number either.
+    box->setRange(1, 99999);
+    EXPECT_EQ(box->text(), QString());
+
+    box->setEnabled(true);
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.back));
+    EXPECT_EQ(box->findChild<QLineEdit*>()->placeholderText(), QString());
+    EXPECT_EQ(box->value(), c.used);
+    EXPECT_TRUE(box->Problem().isEmpty()) << box->Problem().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CAndGerman, GreyedForNoValue,
+    ::testing::Values(NoValueCase{"C_Typed", C, "500", true, 500, "500"},
+                      NoValueCase{"De_TypedBeforeReturn", De, "1024", false, 1024, "1024"},
+                      // A refused text is given up for the value before it.
+                      NoValueCase{"C_Refused", C, "abc", true, 160, "160"},
+                      NoValueCase{"De_Grouped", De, "1.000", true, 160, "160"}),
+    [](const ::testing::TestParamInfo<NoValueCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ Advice the field takes
 

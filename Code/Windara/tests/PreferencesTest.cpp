@@ -628,10 +628,10 @@ private slots:
                 << german << "View" << "Grid Density Value" << "0.5" << false << step << QVariant(0.5) << QString();
             QTest::newRow(row("places 1000.5").constData())
                 << german << "General" << "Decimal places" << "1000.5" << false << places << refused
-                << placesSaid.arg("1000.5") + "is not a whole number.";
+                << placesSaid.arg("1000.5") + "is not a whole number from 0 to 13.";
             QTest::newRow(row("places 600").constData())
                 << german << "General" << "Decimal places" << "600" << true << places << refused
-                << placesSaid.arg("600") + "is outside the range 0 to 13.";
+                << placesSaid.arg("600") + "is not a whole number from 0 to 13.";
             QTest::newRow(row("places 1e1").constData())
                 << german << "General" << "Decimal places" << "1e1" << false << places << QVariant(10) << QString();
         }

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace dorvan {
@@ -48,8 +49,10 @@ public:
         , m_SamplingFrequency(samplingFrequency)
     {
         auto* form = new QFormLayout(this);
+        // A section it takes, where the recording holds one: a second, or the least length
+        // where a second holds fewer samples (1 s at 1000 samples/s is 1000 of the 1024).
         m_Start = new QLineEdit(TypedNumberText(0.0, 3), this);
-        m_End = new QLineEdit(TypedNumberText(std::min(1.0, duration), 3), this);
+        m_End = new QLineEdit(TypedNumberText(std::min(std::max(1.0, LeastEnd(0.0)), duration), 3), this);
         // The start field has the focus when the dialog opens: without its text selected, "5"
         // typed before "0.000" would give 50 s.
         auto* selectAll = new SelectAllOnFocus(this);
@@ -93,26 +96,97 @@ private:
         QString text;
     };
 
-    // The times a section may start or end at: within the recording.
-    TypedNumberRange Times() const { return TypedNumberRange{0.0, m_Duration}; }
+    // The times the form shows and offers have three decimals.
+    static constexpr int DECIMALS = 3;
+    static constexpr double PER_SECOND = 1000.0;
+
+    // `seconds` at the form's decimals, rounded up (down): a bound that a time typed as the
+    // form shows it still keeps to.
+    static double Up(double seconds) { return std::ceil(seconds * PER_SECOND - 1e-6) / PER_SECOND; }
+    static double Down(double seconds) { return std::floor(seconds * PER_SECOND + 1e-6) / PER_SECOND; }
+
+    qint64 Samples(double first, double last) const
+    {
+        return SelectionRule::SampleCount(first, last, m_SamplingFrequency);
+    }
+
+    // The earliest end, at the form's decimals, of a section from `start` that holds the
+    // fewest samples a section may hold, counted as a drag's selection is.
+    double LeastEnd(double start) const
+    {
+        if (m_SamplingFrequency <= 0.0)
+            return start;
+        const qint64 first = SelectionRule::SampleIndex(start, m_SamplingFrequency);
+        double end = Up((first + SelectionRule::MINIMUM_SAMPLES) / m_SamplingFrequency);
+        while (Samples(start, end) < SelectionRule::MINIMUM_SAMPLES)
+            end += 1.0 / PER_SECOND;
+        return end;
+    }
+
+    // The latest start, at the form's decimals, that leaves a section its fewest samples before
+    // the recording ends; negative when the recording holds no section.
+    double LatestStart() const
+    {
+        if (m_SamplingFrequency <= 0.0)
+            return -1.0;
+        const qint64 last = SelectionRule::SampleIndex(m_Duration, m_SamplingFrequency);
+        double start = Down((last - SelectionRule::MINIMUM_SAMPLES) / m_SamplingFrequency);
+        while (start >= 0.0 && Samples(start, m_Duration) < SelectionRule::MINIMUM_SAMPLES)
+            start -= 1.0 / PER_SECOND;
+        return start;
+    }
+
+    // The least length of a section and its time at the recording's rate, which every refusal
+    // of a section too short or too late says.
+    QString LeastLength() const
+    {
+        const double seconds =
+            m_SamplingFrequency > 0.0 ? Up(SelectionRule::MINIMUM_SAMPLES / m_SamplingFrequency) : 0.0;
+        return QStringLiteral("A section needs at least %1 samples, %2 s here.")
+            .arg(SelectionRule::MINIMUM_SAMPLES)
+            .arg(TypedNumberText(seconds, DECIMALS));
+    }
+
+    // The times a section may start at: within the recording, and early enough to hold its
+    // fewest samples before the recording ends.
+    TypedNumberRange Starts() const
+    {
+        const double latest = LatestStart();
+        return TypedNumberRange{0.0, latest >= 0.0 ? latest : m_Duration, false, DECIMALS};
+    }
+
+    // The times a section may end at: within the recording, and late enough for the section to
+    // hold its fewest samples from the start typed (from the recording's start while the start
+    // is none): advice offers no end that OK then refuses as too short.
+    TypedNumberRange Ends() const
+    {
+        double start = 0.0;
+        if (!StartProblem(&start).isEmpty())
+            start = 0.0;
+        return TypedNumberRange{std::min(LeastEnd(start), m_Duration), m_Duration, false, DECIMALS};
+    }
 
     // Why the start field cannot hold its text; empty when it can, with the time in `seconds`.
     QString StartProblem(double* seconds) const
     {
         if (!ReadTypedNumber(m_Start->text(), seconds))
-            return kel::utils::TypedNumberProblem(QStringLiteral("start time"), m_Start->text(), Times());
+            return kel::utils::TypedNumberProblem(QStringLiteral("start time"), m_Start->text(), Starts());
         if (*seconds < 0.0)
             return QStringLiteral("The start time must not be negative.");
+        const double latest = LatestStart();
+        if (latest >= 0.0 && *seconds > latest)
+            return QStringLiteral("A section that starts at %1 s ends after the recording, which ends at %2 s. %3")
+                .arg(TypedNumberText(*seconds), TypedNumberText(m_Duration, DECIMALS), LeastLength());
         return QString();
     }
 
     QString EndProblem(double* seconds) const
     {
         if (!ReadTypedNumber(m_End->text(), seconds))
-            return kel::utils::TypedNumberProblem(QStringLiteral("end time"), m_End->text(), Times());
+            return kel::utils::TypedNumberProblem(QStringLiteral("end time"), m_End->text(), Ends());
         if (*seconds > m_Duration)
             return QStringLiteral("The section ends after the recording, which ends at %1 s.")
-                .arg(TypedNumberText(m_Duration, 3));
+                .arg(TypedNumberText(m_Duration, DECIMALS));
         return QString();
     }
 
@@ -134,9 +208,9 @@ private:
             return {m_End, invalid, QStringLiteral("End time must be greater than start time")};
         // Counted as a drag's selection is (ClampToRecording): 0.102 s to 1.126 s holds 1024
         // samples at 1000 Hz, as 0 s to 1.024 s does.
-        if (SelectionRule::SampleCount(first, last, m_SamplingFrequency) < SelectionRule::MINIMUM_SAMPLES)
+        if (Samples(first, last) < SelectionRule::MINIMUM_SAMPLES)
             return {m_End, QStringLiteral("Selection error"),
-                    QStringLiteral("A wider selection of data with more samples is required.")};
+                    QStringLiteral("A wider selection of data with more samples is required. ") + LeastLength()};
         m_First = first;
         m_Last = last;
         return {};

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace dorvan {
 namespace quor {
@@ -65,6 +66,20 @@ QString NothingWithBand(const QString& problem)
 {
     return QStringLiteral("No values to show with the FFT view's band limit: ") + problem.left(1).toLower() +
            problem.mid(1);
+}
+
+// The band limit of the FFT view's panel in use, as this view names it: "the FFT Data View's band
+// limit in use, order 2 from 0,1 Hz to 500 Hz".
+QString BandInUse(const ButterworthParameters& band)
+{
+    return QStringLiteral("the %1's band limit in use, order %2 from %3 Hz to %4 Hz")
+        .arg(BaseView::FFT_DATA_VIEW, TypedNumberText(band.order), TypedNumberText(band.lowCutOff),
+             TypedNumberText(band.highCutOff));
+}
+
+bool SameBand(const ButterworthParameters& a, const ButterworthParameters& b)
+{
+    return a.order == b.order && a.lowCutOff == b.lowCutOff && a.highCutOff == b.highCutOff;
 }
 
 // Why a band-limit field of the FFT view refuses its text, as this view says it, naming that
@@ -123,6 +138,9 @@ public:
     int samplingRate = 0; // whole samples per second
     // The file whose selected samples the analysis reads.
     boost::weak_ptr<FileAnalysisData> file;
+    // The band limit of which the line above the panels says that it passes no band, while it
+    // says so.
+    std::optional<ButterworthParameters> nothingBand;
 
     void TakeRecording(const FileAnalysisDataSPtr& data)
     {
@@ -237,9 +255,28 @@ public:
             windowLength->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, windowLength).width());
     }
 
+    // The line above the panels, while it says that a band limit passes no band, speaks of the
+    // band limit in use, set in the FFT view's panel since, not computed yet: one that passes no
+    // band either, with why; one that passes a band, as not computed yet. Never of a band limit
+    // that is no longer in use (dimmed, the line stands for the values of the settings before).
+    void SayOfBandInUse(const FFTDataSPtr& fft)
+    {
+        if (!nothingBand || !fft)
+            return;
+        const ButterworthParameters band = fft->GetButterworthParameters();
+        if (SameBand(band, *nothingBand))
+            return;
+        nothingBand = band;
+        const QString problem = CutoffProblem(band);
+        noticeline::Say(notice, problem.isEmpty()
+                                    ? QStringLiteral("No values computed yet with %1.").arg(BandInUse(band))
+                                    : NothingWithBand(problem));
+    }
+
     // The view has no values to show: why, in place of them.
     void ShowNothing(const QString& why)
     {
+        nothingBand.reset();
         noticeline::Say(notice, why);
         for (const QMap<int, QLabel*>& column : qAsConst(summaryLabels))
             for (QLabel* label : column)
@@ -462,10 +499,7 @@ QString WeightedAccelerometerBasedView::ValuesInUse() const
     const QString refusal = BandLimitRefusal(file);
     if (refusal.isEmpty() || InputProblem() != refusal)
         return OffsetInUse();
-    const ButterworthParameters band = file->GetFFTData()->GetButterworthParameters();
-    return QStringLiteral("the %1's band limit in use, order %2 from %3 Hz to %4 Hz")
-        .arg(FFT_DATA_VIEW, TypedNumberText(band.order), TypedNumberText(band.lowCutOff),
-             TypedNumberText(band.highCutOff));
+    return BandInUse(file->GetFFTData()->GetButterworthParameters());
 }
 
 QWidget* WeightedAccelerometerBasedView::GetDirectionGraph(int direction) const
@@ -511,8 +545,11 @@ void WeightedAccelerometerBasedView::FollowFFTData()
     // A band limit set in the FFT view's panel is one the analysis computes with from now on:
     // the results on show are set aside until they are computed with it.
     if (fft)
-        d->bandLimitChanged = connect(fft->Announcer(), &ChangeAnnouncer::PropertyChanged, this,
-                                      &WeightedAccelerometerBasedView::ShowResultsStanding);
+        d->bandLimitChanged = connect(fft->Announcer(), &ChangeAnnouncer::PropertyChanged, this, [this] {
+            d->SayOfBandInUse(d->followed.lock());
+            ShowResultsStanding();
+        });
+    d->SayOfBandInUse(fft);
 }
 
 QVariantList WeightedAccelerometerBasedView::OwnInputs() const
@@ -553,9 +590,15 @@ BaseView::Work WeightedAccelerometerBasedView::PrepareWork()
     const QString problem = fft ? CutoffProblem(fft->GetButterworthParameters()) : QString();
     if (!problem.isEmpty()) {
         const QString nothing = NothingWithBand(problem);
-        const QString written = NothingWithBand(CutoffProblem(fft->GetButterworthParameters(), QLocale::c()));
-        return [this, nothing, written](const ComputationProgress&) {
-            return JobEnd::Nothing(nothing, [this, nothing] { d->ShowNothing(nothing); }, written);
+        const ButterworthParameters band = fft->GetButterworthParameters();
+        const QString written = NothingWithBand(CutoffProblem(band, QLocale::c()));
+        return [this, nothing, written, band](const ComputationProgress&) {
+            return JobEnd::Nothing(nothing,
+                                   [this, nothing, band] {
+                                       d->ShowNothing(nothing);
+                                       d->nothingBand = band;
+                                   },
+                                   written);
         };
     }
     // What the computation reads: a copy of the selections and settings, the application
@@ -623,6 +666,7 @@ void WeightedAccelerometerBasedView::OnCalculationDone()
     if (!d->analysis)
         return;
     noticeline::Say(d->notice, QString());
+    d->nothingBand.reset();
     const QMap<QString, QMap<int, double>> summaries = d->analysis->GetSummaries();
     for (auto title = summaries.cbegin(); title != summaries.cend(); ++title) {
         const QMap<int, QLabel*> labels = d->summaryLabels.value(title.key());

@@ -607,7 +607,7 @@ private slots:
                                                      "1000.00." + previous;
             row("averages out of range")
                 << "C" << int(RawStrip::REFUSED) << "number of averages" << "-19999"
-                << refused + "the number of averages \"-19999\" is outside the range 1 to 20000." + previous;
+                << refused + "the number of averages \"-19999\" is not a whole number from 1 to 20000." + previous;
             // The strips the note was seen with, a line and two.
             if (note)
                 row("offset not a number") << "C" << int(RawStrip::REFUSED) << "offset" << "abc"

@@ -1,8 +1,9 @@
 // The value a field stands for is the one it shows, as a user meets it: a field the program greys
-// or gives another range (the import dialog's X column and frequency when the time box is
-// ticked, the PSD Welch inputs under Periodogram, the ISO 2631-5:2018 severe-condition inputs,
-// the cut-offs bounded by a recording's rate) shows the value OK or Calculate then uses; and the
-// advice of a refused German grouped text offers only what its field then takes.
+// or gives another range (the import dialog's X column when the time box is ticked, the PSD Welch
+// inputs under Periodogram, the ISO 2631-5:2018 severe-condition inputs, the cut-offs bounded by a
+// recording's rate) shows the value OK or Calculate then uses, and the import dialog's frequency,
+// greyed by the time box, shows no rate but where the rate comes from; and the advice of a refused
+// German grouped text offers only what its field then takes.
 #include "AnalysisStandIn.h"
 #include "ImportDialogAnswers.h"
 #include "PanelDriver.h"
@@ -321,9 +322,11 @@ INSTANTIATE_TEST_SUITE_P(
         GreyedCase{"XColumnOfFourTypedTwoFirst_C", C, XColumnOfFour, "2", "0", "2", true, false, 2},
         // Seven columns leave X a choice from 2 to 5: the text stays the user's to mend.
         GreyedCase{"XColumnOfSeven_C", C, XColumnOfSeven, "3", "abc", "abc", false, true, 0},
-        // The rate comes from the time stamps; the greyed field shows the one it held.
-        GreyedCase{"FrequencyOfFour_C", C, FrequencyOfFour, "500", "abc", "500", true, false, 500},
-        GreyedCase{"FrequencyOfFour_German", GERMAN, FrequencyOfFour, "500", "1.000", "500", true, false, 500},
+        // The rate comes from the time stamps: the greyed field shows no rate (none it holds is
+        // used), and holds the one taken before for the box unticked (the recording is read at
+        // its stamps' rate, RecordingOpenerTest).
+        GreyedCase{"FrequencyOfFour_C", C, FrequencyOfFour, "500", "abc", "", true, false, 500},
+        GreyedCase{"FrequencyOfFour_German", GERMAN, FrequencyOfFour, "500", "1.000", "", true, false, 500},
         // A periodogram averages nothing and has no segments: the greyed Welch inputs show the
         // values a Welch estimate takes again.
         GreyedCase{"WelchAveraging_C", C, WelchAveraging, "16", "abc", "16", true, false, 16},

@@ -590,7 +590,11 @@ TEST_P(TypedSelectionTest, AddsOnEveryPageOrExplainsAndKeepsTheFormToMend)
 }
 
 const char* const INVALID = "Invalid Input";
-const char* const TOO_FEW = "A wider selection of data with more samples is required.";
+// The section's least length at the recording's 1000 samples per second follows what is wrong.
+const char* const TOO_FEW =
+    "A wider selection of data with more samples is required. A section needs at least 1024 samples, 1.024 s here.";
+const char* const TOO_FEW_GERMAN =
+    "A wider selection of data with more samples is required. A section needs at least 1024 samples, 1,024 s here.";
 const char* const AT_ONCE = "";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -615,10 +619,26 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"ACommaUnderGerman", "30,5", "40", "de_DE", AT_ONCE, "", 0, "", 30.5, 40.0, 9500},
         TypedCase{"APointUnderGerman", "30.5", "40", "de_DE", AT_ONCE, "", 0, "", 30.5, 40.0, 9500},
         // A thousand grouped with a point under German is 1 or 1000: neither is guessed, and only
-        // the second within the 60-s recording is offered.
+        // the first, a start that leaves a section its 1024 samples of the 60-s recording, is
+        // offered.
         TypedCase{"AGroupedThousandUnderGerman", "1.000", "40", "de_DE", INVALID,
-                  "The start time \"1.000\" could be 1 or 1000, and only 1 is a number from 0 to 60: type 1.", 1, "1",
-                  1.0, 40.0, 39000},
+                  "The start time \"1.000\" could be 1 or 1000, and only 1 is a number from 0 to 58,976: type 1.", 1,
+                  "1", 1.0, 40.0, 39000},
+        // As the end, 1 s holds 1000 of the 1024 samples: only an end that holds them is offered,
+        // and the 1 typed instead is refused saying the least length.
+        TypedCase{"AGroupedThousandEndUnderGerman", "0", "1.000", "de_DE", INVALID,
+                  "The end time \"1.000\" could be 1 or 1000: type a number from 1,024 to 60.", 2, "1,024", 0.0,
+                  1.024, 1024},
+        TypedCase{"ASecondUnderGerman", "0", "1", "de_DE", "Selection error", TOO_FEW_GERMAN, 2, "1,5", 0.0, 1.5,
+                  1500},
+        TypedCase{"AGroupedEndOfWhichOneReadingHoldsASection", "10", "20.000", "de_DE", INVALID,
+                  "The end time \"20.000\" could be 20 or 20000, and only 20 is a number from 11,024 to 60: type 20.",
+                  2, "20", 10.0, 20.0, 10000},
+        // A start too late for a section of 1024 samples before the recording's end.
+        TypedCase{"AStartTooLate", "59.5", "60", "", INVALID,
+                  "A section that starts at 59.5 s ends after the recording, which ends at 60.000 s. A section needs "
+                  "at least 1024 samples, 1.024 s here.",
+                  1, "58.976", 58.976, 60.0, 1024},
         TypedCase{"NotANumber", "10", "twelve", "", INVALID, "The end time \"twelve\" is not a number.", 2, "12", 10.0,
                   12.0, 2000},
         TypedCase{"AnEmptyEnd", "10", "", "", INVALID, "The end time is empty.", 2, "20", 10.0, 20.0, 10000},
@@ -629,6 +649,80 @@ INSTANTIATE_TEST_SUITE_P(
                   "The section ends after the recording, which ends at 60.000 s.", 2, "60", 50.0, 60.0, 10000},
         TypedCase{"AnEndAtTheRecordingsEnd", "50", "60", "", AT_ONCE, "", 0, "", 50.0, 60.0, 10000}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+
+// What "Add Section" proposes is a section it takes: a second from the start, or the least
+// length where a second holds fewer than 1024 samples (at 1000 samples per second it proposed
+// 0 to 1 s, which OK refused). OK on the proposal adds it at once.
+struct ProposalCase
+{
+    const char* name;
+    int rate; // samples per second
+    const char* locale;
+    const char* end; // proposed, as the field shows it
+    double right; // the section's end, s
+    int samples; // that the analyses read of it
+};
+
+void PrintTo(const ProposalCase& c, std::ostream* os) { *os << c.name; }
+
+class ProposalTest : public ::testing::TestWithParam<ProposalCase>
+{
+protected:
+    void TearDown() override { QLocale::setDefault(m_Locale); }
+
+private:
+    const QLocale m_Locale;
+};
+
+TEST_P(ProposalTest, OkOnTheProposedTimesAddsTheSection)
+{
+    const ProposalCase& c = GetParam();
+    QSettings().clear();
+    QLocale::setDefault(QLocale(c.locale));
+    // 20 s of samples.
+    const std::unique_ptr<RawDataView> view = ShownView(FileOf(Recording(c.rate, c.rate * 20, [](int, int i) {
+        return std::sin(i * 0.1);
+    })));
+    TabInterface* page = view->GetPage(1);
+    ManageButton(page)->click();
+    QList<BoxRecord> boxes;
+    QStringList proposed;
+    quortest::ModalAnswerer answerer([&](QWidget* modal) {
+        if (qobject_cast<QMessageBox*>(modal) != nullptr) {
+            RecordAndClose(boxes)(modal);
+            // The form, still open, is cancelled: the proposal is the case, not a mended one.
+            QTimer::singleShot(0, [] {
+                if (QWidget* form = QApplication::activeModalWidget())
+                    form->close();
+            });
+            return;
+        }
+        for (QLineEdit* field : modal->findChildren<QLineEdit*>())
+            proposed << field->text();
+        if (std::string(c.name) == "German_AThousandPerSecond")
+            quortest::GrabEvidence(modal, QStringLiteral("add-section-proposal"));
+        QPushButton* ok = modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    });
+    DialogButton(page, QStringLiteral("Add Section"))->click();
+    QTest::qWait(50);
+    EXPECT_EQ(proposed, QStringList({quortest::UsersWay(QStringLiteral("0.000")), QString::fromUtf8(c.end)}));
+    EXPECT_TRUE(boxes.isEmpty()) << (boxes.isEmpty() ? std::string() : boxes[0].text.toStdString());
+    ASSERT_EQ(page->GetSelections().size(), 1);
+    EXPECT_DOUBLE_EQ(page->GetSelections()[0].right(), c.right);
+    EXPECT_EQ(view->GetRawViewData(1)->GetSelectedSampleCount(), c.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, ProposalTest,
+    ::testing::Values(ProposalCase{"German_AThousandPerSecond", 1000, "de_DE", "1,024", 1.024, 1024},
+                      ProposalCase{"English_AThousandPerSecond", 1000, "en_US", "1.024", 1.024, 1024},
+                      // 1024 / 700 s is 1.46286 s: the end shown holds the 1024 samples.
+                      ProposalCase{"German_SevenHundredPerSecond", 700, "de_DE", "1,463", 1.463, 1024},
+                      ProposalCase{"English_TheSlowestAnalysed", 160, "en_US", "6.400", 6.4, 1024},
+                      // A second holds more than 1024 samples: a second.
+                      ProposalCase{"German_TwoThousandPerSecond", 2000, "de_DE", "1,000", 1.0, 2000}),
+    [](const ::testing::TestParamInfo<ProposalCase>& info) { return info.param.name; });
 
 // Typed as a user does, into whatever field has the focus, Tab between them: each field's
 // number is replaced by what is typed, not added to ("5" into "0.000" giving "50.000").

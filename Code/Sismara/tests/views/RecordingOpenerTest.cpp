@@ -28,6 +28,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
@@ -44,6 +45,7 @@
 #include <memory>
 
 using namespace dorvan::quor::sismara;
+using dorvan::kel::utils::TypedNumberBox;
 using dorvan::kel::windara::MainWindow;
 using dorvan::kel::windara::Windara;
 using dorvan::quor::tremdex::AcquisitionData;
@@ -381,6 +383,75 @@ INSTANTIATE_TEST_SUITE_P(
                                          "The X column \"1.000\" could be 1 or 1000, and only 1 is a whole number "
                                          "from 1 to 2: type 1."}),
     [](const ::testing::TestParamInfo<RefusedXColumnCase>& info) { return info.param.name; });
+
+// A rate typed, then the time box ticked, as a user goes: the greyed frequency showed the rate
+// typed (500, or 1024 under German) while the recording was read at its time stamps' 1000 per
+// second. Greyed, the field shows no rate but where the rate comes from; unticked, the rate typed
+// comes back; ticked again and OK, the recording has its time stamps' rate.
+struct GreyedRateCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* typed;
+};
+
+void PrintTo(const GreyedRateCase& c, std::ostream* os) { *os << c.name; }
+
+class GreyedRateTest : public RecordingOpenerTest, public ::testing::WithParamInterface<GreyedRateCase>
+{
+};
+
+TEST_P(GreyedRateTest, TheGreyedFrequencySaysTheRateComesFromTheTimeStamps)
+{
+    const GreyedRateCase& c = GetParam();
+    QLocale::setDefault(c.language == QLocale::German ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const QString typed = QString::fromUtf8(c.typed);
+    struct Seen
+    {
+        QString text;
+        QString placeholder;
+        QString toolTip;
+        bool greyed = false;
+    };
+    Seen ticked, unticked;
+    const auto see = [](TypedNumberBox* box) {
+        return Seen{box->text(), box->findChild<QLineEdit*>()->placeholderText(), box->toolTip(), !box->isEnabled()};
+    };
+    const AcquisitionDataSPtr recording =
+        ReadWithOptions(sinefixture::WithTimeStamps(), AcceptOptions([&](QWidget* dialog) {
+                            TypedNumberBox* frequency = viewstest::FrequencyBox(dialog);
+                            auto* stamps = dialog->findChild<QCheckBox*>();
+                            TypeOver(frequency, typed);
+                            QTest::keyClick(frequency, Qt::Key_Tab);
+                            const auto click = [stamps] {
+                                QTest::mouseClick(stamps, Qt::LeftButton, Qt::NoModifier,
+                                                  QPoint(2, stamps->height() / 2));
+                            };
+                            click();
+                            ticked = see(frequency);
+                            quortest::GrabEvidence(dialog, QStringLiteral("csv-options-greyed-rate-%1").arg(c.name));
+                            click();
+                            unticked = see(frequency);
+                            click();
+                        }));
+    EXPECT_TRUE(ticked.greyed);
+    EXPECT_EQ(ticked.text, QString()) << "no rate that is not used";
+    EXPECT_EQ(ticked.placeholder, QStringLiteral("From the time stamps"));
+    EXPECT_EQ(ticked.toolTip, QStringLiteral("The rate is read from the time stamps in the first column."));
+    EXPECT_FALSE(unticked.greyed);
+    EXPECT_EQ(unticked.text, typed) << "the rate typed comes back";
+    EXPECT_EQ(unticked.toolTip, QString());
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(recording->GetSamplingFrequency(), sinefixture::RATE);
+    EXPECT_EQ(recording->GetDataSize(), unsigned(sinefixture::SAMPLES));
+    FlushDeletions();
+}
+
+INSTANTIATE_TEST_SUITE_P(CAndGerman, GreyedRateTest,
+                         ::testing::Values(GreyedRateCase{"C_FiveHundred", QLocale::C, "500"},
+                                           GreyedRateCase{"German_TenTwentyFour", QLocale::German, "1024"}),
+                         [](const ::testing::TestParamInfo<GreyedRateCase>& info) { return info.param.name; });
 
 // Time columns read through the opener with its time box ticked: each at the rate of its whole
 // column, however few digits its stamps have.

@@ -484,16 +484,17 @@ private slots:
         QTest::addColumn<int>("written");
         QTest::addColumn<QString>("said");
         const QString field = QStringLiteral("The number of averages \"%1\" ");
-        const QString range = QStringLiteral("is outside the range 1 to 20000.");
+        // A whole number, as every advice of the field says.
+        const QString range = QStringLiteral("is not a whole number from 1 to 20000.");
         for (const bool german : {false, true}) {
             const QString locale = german ? QStringLiteral("German") : QStringLiteral("C");
             const auto row = [&](const char* name) { return (locale + QStringLiteral(", ") + name).toUtf8(); };
             QTest::newRow(row("1,5").constData()) << german << "1,5" << false << false << 0
-                                      << field.arg("1,5") + (german ? "is not a whole number." : "is not a number.");
+                                      << field.arg("1,5") + (german ? range : QStringLiteral("is not a number."));
             QTest::newRow(row("1.5").constData()) << german << "1.5" << true << false << 0
-                                      << field.arg("1.5") + "is not a whole number.";
+                                      << field.arg("1.5") + range;
             QTest::newRow(row("0.5").constData()) << german << "0.5" << false << true << 0
-                                      << field.arg("0.5") + "is not a whole number.";
+                                      << field.arg("0.5") + range;
             QTest::newRow(row("600").constData()) << german << "600" << true << false << 600 << QString();
             QTest::newRow(row("past the range").constData()) << german << "30000" << false << false << 0
                                                  << field.arg("30000") + range;
@@ -502,12 +503,12 @@ private slots:
             QTest::newRow(row("abc").constData())
                 << german << "abc" << true << false << 0 << field.arg("abc") + "is not a number.";
             QTest::newRow(row("empty").constData()) << german << "" << false << false << 0
-                                        << "The number of averages is empty: type a number from 1 to 20000.";
+                                        << "The number of averages is empty: type a whole number from 1 to 20000.";
             QTest::newRow(row("1000.5").constData()) << german << "1000.5" << true << false << 0
-                                         << field.arg("1000.5") + "is not a whole number.";
+                                         << field.arg("1000.5") + range;
         }
         QTest::newRow("German, 1000,5") << true << "1000,5" << false << false << 0
-                                        << field.arg("1000,5") + "is not a whole number.";
+                                        << field.arg("1000,5") + range;
         // Under German, where the point groups thousands, "1.000" could be 1 or 1000: neither is
         // written, both are named (1 was once written); typed plainly, a thousand is written.
         QTest::newRow("German, a thousand grouped")
@@ -617,7 +618,8 @@ private slots:
         QTest::newRow("C, no number") << false << "abc" << QString()
                                       << "The Welch segment length \"abc\" is not a number.";
         QTest::newRow("C, too long a segment")
-            << false << "65536" << QString() << "The Welch segment length \"65536\" is outside the range 64 to 32768.";
+            << false << "65536" << QString()
+            << "The Welch segment length \"65536\" is not a whole number from 64 to 32768.";
         QTest::newRow("C, the averaging refused too")
             << false << "1,024" << "abc" << "The Welch segment length \"1,024\" is not a number.";
         QTest::newRow("German, the averaging refused too")

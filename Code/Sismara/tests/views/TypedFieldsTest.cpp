@@ -236,13 +236,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"2.500\" could be 2,5 or 2500, and only 2,5 is a number from 0 to 500: type 2,5."},
                  "HighCutoff"},
         BandCase{{"High_C_TenThousandWithAPointIsTen", C, "10.000", true, 10.0, ""}, "HighCutoff"},
-        BandCase{{"Order_C_NotWhole", C, "1000.5", false, 3.0, "\"1000.5\" is not a whole number."}, "FilterOrder"},
-        BandCase{{"Order_German_NotWhole", GERMAN, "1,5", false, 3.0, "\"1,5\" is not a whole number."},
+        // A whole number from 1 to 9, as every advice of the field says: "2,5" typed after "The
+        // filter order is empty: type a number from 1 to 9" was refused as not whole.
+        BandCase{{"Order_C_NotWhole", C, "1000.5", false, 3.0, "\"1000.5\" is not a whole number from 1 to 9."},
                  "FilterOrder"},
-        BandCase{{"Order_C_PastTheRange", C, "99", false, 3.0, "is outside the range 1 to 9."}, "FilterOrder"},
+        BandCase{{"Order_German_NotWhole", GERMAN, "2,5", false, 3.0, "\"2,5\" is not a whole number from 1 to 9."},
+                 "FilterOrder"},
+        BandCase{{"Order_C_PastTheRange", C, "99", false, 3.0, "\"99\" is not a whole number from 1 to 9."},
+                 "FilterOrder"},
         BandCase{{"Order_C_Exponent", C, "5e0", true, 5.0, ""}, "FilterOrder"},
         BandCase{{"Order_German_Letters", GERMAN, "abc", false, 3.0, "is not a number"}, "FilterOrder"},
-        BandCase{{"Order_C_Empty", C, "", false, 3.0, "is empty"}, "FilterOrder"},
+        BandCase{{"Order_C_Empty", C, "", false, 3.0, "The filter order is empty: type a whole number from 1 to 9."},
+                 "FilterOrder"},
+        BandCase{{"Order_German_Grouped", GERMAN, "2.000", false, 3.0,
+                  "\"2.000\" could be 2 or 2000, and only 2 is a whole number from 1 to 9: type 2."},
+                 "FilterOrder"},
         BandCase{{"Order_German_Whole", GERMAN, "4", true, 4.0, ""}, "FilterOrder"}),
     [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.typed.name); });
 
@@ -291,16 +299,17 @@ TEST_P(AveragingTyping, TheWelchEstimateUsesTheAveragingTypedOrTheFieldRefusesIt
 INSTANTIATE_TEST_SUITE_P(
     Cases, AveragingTyping,
     ::testing::Values(TypedCase{"C_Comma", C, "1,5", false, 8, "\"1,5\" is not a number."},
-                      TypedCase{"German_Comma", GERMAN, "1,5", false, 8, "\"1,5\" is not a whole number."},
-                      TypedCase{"C_Half", C, "0.5", false, 8, "is not a whole number."},
-                      TypedCase{"German_PastTheRange", GERMAN, "600", false, 8, "is outside the range 1 to 100."},
-                      TypedCase{"C_Zero", C, "0", false, 8, "is outside the range 1 to 100."},
-                      TypedCase{"C_Negative", C, "-1", false, 8, "is outside the range 1 to 100."},
+                      TypedCase{"German_Comma", GERMAN, "1,5", false, 8,
+                                "\"1,5\" is not a whole number from 1 to 100."},
+                      TypedCase{"C_Half", C, "0.5", false, 8, "is not a whole number from 1 to 100."},
+                      TypedCase{"German_PastTheRange", GERMAN, "600", false, 8, "is not a whole number from 1 to 100."},
+                      TypedCase{"C_Zero", C, "0", false, 8, "is not a whole number from 1 to 100."},
+                      TypedCase{"C_Negative", C, "-1", false, 8, "is not a whole number from 1 to 100."},
                       TypedCase{"C_Exponent", C, "1e1", true, 10, ""},
-                      TypedCase{"German_Exponent", GERMAN, "1e3", false, 8, "is outside the range"},
-                      TypedCase{"German_NotWhole", GERMAN, "1000,5", false, 8, "is not a whole number."},
+                      TypedCase{"German_Exponent", GERMAN, "1e3", false, 8, "is not a whole number from 1 to 100."},
+                      TypedCase{"German_NotWhole", GERMAN, "1000,5", false, 8, "is not a whole number from 1 to 100."},
                       TypedCase{"C_Letters", C, "abc", false, 8, "is not a number"},
-                      TypedCase{"German_Empty", GERMAN, "", false, 8, "is empty"},
+                      TypedCase{"German_Empty", GERMAN, "", false, 8, "is empty: type a whole number from 1 to 100."},
                       TypedCase{"German_AThousand", GERMAN, "1.000", false, 8, "could be 1 or 1000"},
                       TypedCase{"C_Off", C, "Off", true, 1, ""},
                       TypedCase{"German_Whole", GERMAN, "50", true, 50, ""}),
@@ -399,7 +408,9 @@ TEST_P(SegmentLengthTyping, TheWelchEstimateUsesTheLengthTypedOrTheListRefusesIt
     EXPECT_FALSE(StripOf(view).shown) << StripOf(view).text;
 }
 
-const char* const SEGMENT_EMPTY = "The Welch segment length is empty: type a number from 64 to 32768.";
+// A segment is a whole number of samples, as every advice says: "100.5" typed after "type a
+// number from 64 to 32768" was refused as not whole.
+const char* const SEGMENT_EMPTY = "The Welch segment length is empty: type a whole number from 64 to 32768.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SegmentLengthTyping,
@@ -417,15 +428,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "The Welch segment length \"1.024\" could be 1,024 or 1024, and only 1024 is a whole number "
                     "from 64 to 32768: type 1024."},
         SegmentCase{"C_Comma", C, "1,024", 0, "The Welch segment length \"1,024\" is not a number."},
-        SegmentCase{"C_NotWhole", C, "1000.5", 0, "The Welch segment length \"1000.5\" is not a whole number."},
+        SegmentCase{"C_NotWhole", C, "100.5", 0,
+                    "The Welch segment length \"100.5\" is not a whole number from 64 to 32768."},
         SegmentCase{"German_NotWhole", GERMAN, "1000,5", 0,
-                    "The Welch segment length \"1000,5\" is not a whole number."},
+                    "The Welch segment length \"1000,5\" is not a whole number from 64 to 32768."},
         // One digit that begins no entry of the list (which completes "8" to "8192").
-        SegmentCase{"C_OneDigit", C, "9", 0, "The Welch segment length \"9\" is outside the range 64 to 32768."},
+        SegmentCase{"C_OneDigit", C, "9", 0, "The Welch segment length \"9\" is not a whole number from 64 to 32768."},
         SegmentCase{"C_JustBelowTheLeast", C, "63", 0,
-                    "The Welch segment length \"63\" is outside the range 64 to 32768."},
+                    "The Welch segment length \"63\" is not a whole number from 64 to 32768."},
         SegmentCase{"German_PastTheMost", GERMAN, "99999", 0,
-                    "The Welch segment length \"99999\" is outside the range 64 to 32768."}),
+                    "The Welch segment length \"99999\" is not a whole number from 64 to 32768."}),
     [](const ::testing::TestParamInfo<SegmentCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
@@ -475,12 +487,12 @@ INSTANTIATE_TEST_SUITE_P(
                       // which is no year.
                       TypedCase{"German_Point", GERMAN, "1.985", false, 1970,
                                 "\"1.985\" could be 1,985 or 1985, and only 1985 is a whole number from "},
-                      TypedCase{"C_NotWhole", C, "1985.5", false, 1970, "is not a whole number"},
+                      TypedCase{"C_NotWhole", C, "1985.5", false, 1970, "is not a whole number from "},
                       TypedCase{"German_NotWhole", GERMAN, "1985,5", false, 1970, "is not a whole number"},
-                      TypedCase{"C_Exponent", C, "1e3", false, 1970, "is outside the range"},
-                      TypedCase{"C_Negative", C, "-1", false, 1970, "is outside the range"},
+                      TypedCase{"C_Exponent", C, "1e3", false, 1970, "is not a whole number from "},
+                      TypedCase{"C_Negative", C, "-1", false, 1970, "is not a whole number from "},
                       TypedCase{"German_Letters", GERMAN, "abc", false, 1970, "is not a number"},
-                      TypedCase{"C_Empty", C, "", false, 1970, "is empty"}),
+                      TypedCase{"C_Empty", C, "", false, 1970, "is empty: type a whole number from "}),
     CaseName);
 
 // ---------------------------------------------------------------------------------------
@@ -578,13 +590,16 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{{"Averages_German_Comma", GERMAN, "1,5", false, 256.0, "is not a whole number"}, true},
         RawCase{{"Averages_C_Half", C, "0.5", false, 256.0, "is not a whole number"}, true},
         RawCase{{"Averages_German_Whole", GERMAN, "600", true, 600.0, ""}, true},
-        RawCase{{"Averages_C_Negative", C, "-1", false, 256.0, "is outside the range 1 to 20000."}, true},
+        RawCase{{"Averages_C_Negative", C, "-1", false, 256.0, "is not a whole number from 1 to 20000."}, true},
         RawCase{{"Averages_C_Exponent", C, "1e3", true, 1000.0, ""}, true},
         RawCase{{"Averages_German_Exponent", GERMAN, "1e3", true, 1000.0, ""}, true},
-        RawCase{{"Averages_C_NotWhole", C, "1000.5", false, 256.0, "\"1000.5\" is not a whole number."}, true},
-        RawCase{{"Averages_German_NotWhole", GERMAN, "1000,5", false, 256.0, "is not a whole number."}, true},
+        RawCase{{"Averages_C_NotWhole", C, "1000.5", false, 256.0, "\"1000.5\" is not a whole number from 1 to 20000."},
+                 true},
+        RawCase{{"Averages_German_NotWhole", GERMAN, "1000,5", false, 256.0, "is not a whole number from 1 to 20000."},
+                 true},
         RawCase{{"Averages_C_Letters", C, "abc", false, 256.0, "is not a number"}, true},
-        RawCase{{"Averages_German_Empty", GERMAN, "", false, 256.0, "is empty"}, true},
+        RawCase{{"Averages_German_Empty", GERMAN, "", false, 256.0, "is empty: type a whole number from 1 to 20000."},
+                 true},
         // Neither 1 (an RMS of single samples) nor 1000: the user says which.
         RawCase{{"Averages_German_AThousand", GERMAN, "1.000", false, 256.0,
                  "\"1.000\" could be 1 or 1000: type 1000 or 1."},
@@ -962,6 +977,96 @@ TEST(WeightedViewOnARefusedBand, ValuesOfAnEarlierBandAreNotSaidToBeOfTheOneInUs
     EXPECT_EQ(viewstest::Shown(analysis.iso), before);
 }
 
+// A band limit that passed nothing, said in place of the values, then replaced in the FFT view
+// by another and calculated there with the weighted views behind, then a text refused in that
+// panel: each view's dimmed line spoke of the band limit no longer in use ("the low cut-off
+// (100.00 Hz) must be below the high cut-off (50.00 Hz)") and named none in use. It speaks of
+// the band limit in use.
+struct ReplacedBandCase
+{
+    const char* name;
+    QLocale::Language language;
+    const char* low; // the band limit that replaces 100 Hz to 50 Hz
+    const char* high;
+    const char* refused; // then typed into the low cut-off
+    const char* line; // what each view's dimmed line says
+};
+
+void PrintTo(const ReplacedBandCase& c, std::ostream* os) { *os << c.name; }
+
+class WeightedViewsOnAReplacedBand : public ::testing::TestWithParam<ReplacedBandCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(WeightedViewsOnAReplacedBand, TheDimmedLineSpeaksOfTheBandInUse)
+{
+    const ReplacedBandCase& c = GetParam();
+    const OnTheWindowsThread inline_;
+    const LocaleScope locale(c.language);
+    Analysis analysis;
+    const QList<WeightedAccelerometerBasedView*> views{
+        analysis.iso, OpenBeside<WBBS6841View>(analysis, "BS 6841"), OpenBeside<WBACGIHView>(analysis, "WB ACGIH"),
+        OpenBeside<HAISO53491View>(analysis, "ISO 5349-1"), OpenBeside<HAACGIHView>(analysis, "HA ACGIH")};
+    analysis.Show(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    TypeOver(viewstest::LowCutoff(analysis.fft), QStringLiteral("100"));
+    TypeOver(viewstest::HighCutoff(analysis.fft), QStringLiteral("50"));
+    viewstest::Calculate(analysis.fft);
+    for (WeightedAccelerometerBasedView* view : views) {
+        analysis.Show(view);
+        // A window length of their own: a setting on show, which is never dimmed.
+        auto* window = view->findChild<QLineEdit*>();
+        ASSERT_NE(window, nullptr);
+        window->setFocus();
+        QTest::keyClicks(window, QStringLiteral("2"));
+        ASSERT_TRUE(QUOR_EVENTUALLY(view->GetWindowLength() == 2.0 && view->IsCurrent() && !view->IsComputing(),
+                                    viewstest::StateOf(view), 60000))
+            << view->GetTitle().toStdString();
+        ASSERT_NE(viewstest::NothingLine(view), nullptr) << view->GetTitle().toStdString();
+        ASSERT_TRUE(viewstest::NothingLine(view)->text().contains(QStringLiteral("must be below")))
+            << viewstest::NothingLine(view)->text().toStdString();
+    }
+
+    analysis.Show(analysis.fft);
+    TypeOver(viewstest::HighCutoff(analysis.fft), QString::fromUtf8(c.high));
+    TypeOver(viewstest::LowCutoff(analysis.fft), QString::fromUtf8(c.low));
+    viewstest::Calculate(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    TypeOver(viewstest::LowCutoff(analysis.fft), QString::fromUtf8(c.refused));
+    ASSERT_FALSE(viewstest::LowCutoff(analysis.fft)->Problem().isEmpty());
+
+    for (WeightedAccelerometerBasedView* view : views) {
+        SCOPED_TRACE(view->GetTitle().toStdString());
+        analysis.Show(view);
+        EXPECT_FALSE(view->IsComputing());
+        EXPECT_FALSE(view->IsCurrent());
+        EXPECT_TRUE(StripOf(view).text.find("the FFT Data View's low cut-off") != std::string::npos)
+            << StripOf(view).text;
+        QLabel* line = viewstest::NothingLine(view);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text().toStdString(), c.line);
+        viewstest::ExpectDimmed(view, true, c.name);
+        if (view == analysis.iso && c.language == GERMAN)
+            quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-view-replaced-band-%1").arg(c.name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeightedViewsOnAReplacedBand,
+    ::testing::Values(
+        ReplacedBandCase{"C_APassingBand", C, "0.1", "500", "abc",
+                         "No values computed yet with the FFT Data View's band limit in use, order 2 from 0.1 Hz to "
+                         "500 Hz."},
+        ReplacedBandCase{"German_APassingBand", GERMAN, "0,1", "500", "1.000",
+                         "No values computed yet with the FFT Data View's band limit in use, order 2 from 0,1 Hz to "
+                         "500 Hz."},
+        ReplacedBandCase{"German_AnotherThatPassesNothing", GERMAN, "200", "50", "abc",
+                         "No values to show with the FFT view's band limit: the low cut-off (200,00 Hz) must be below "
+                         "the high cut-off (50,00 Hz): the band between them would pass nothing."}),
+    [](const ::testing::TestParamInfo<ReplacedBandCase>& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WeightedViewsOnARefusedBand,
     ::testing::Values(
@@ -971,7 +1076,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "high cut-off \"1.000\" could be 1 or 1000, and only 1 is a number from 0 to 500: type 1.",
                         "order 2 from 0,1 Hz to 500 Hz", "100"},
         BandRefusalCase{"German_Order_NotWhole", GERMAN, "FilterOrder", "1,5",
-                        "filter order \"1,5\" is not a whole number.", "order 2 from 0,1 Hz to 500 Hz", "4"}),
+                        "filter order \"1,5\" is not a whole number from 1 to 9.", "order 2 from 0,1 Hz to 500 Hz",
+                        "4"}),
     [](const ::testing::TestParamInfo<BandRefusalCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------

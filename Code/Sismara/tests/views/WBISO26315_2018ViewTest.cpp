@@ -812,7 +812,7 @@ TEST_F(WBISO26315_2018ViewTest, DuplicateRefusesACountThatIsNoWholeNumber)
     driver.ClickButton(YEARS, 0, "Duplicate row");
     EXPECT_TRUE(modals.duplicateTexts.isEmpty());
     ASSERT_EQ(modals.boxes.size(), 1) << modals.boxes.join('|').toStdString();
-    EXPECT_TRUE(modals.boxes[0].endsWith("The number of lines \"1.5\" is not a whole number."))
+    EXPECT_TRUE(modals.boxes[0].endsWith("The number of lines \"1.5\" is not a whole number from 0 to 99."))
         << modals.boxes[0].toStdString();
     EXPECT_EQ(driver.view->GetYears().size(), years);
 }

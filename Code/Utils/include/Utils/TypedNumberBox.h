@@ -63,6 +63,13 @@ public:
     // Shows `value` (kept within the range) as the field's text and makes it the value in use.
     void setValue(double value);
 
+    // What the field shows greyed, in place of a number, where it then stands for no value of its
+    // own (a rate read from a recording's time stamps, not typed): greyed, it shows no text but
+    // `text` as its placeholder; enabled again, its value in use. Empty (the default): greyed,
+    // it shows its value.
+    void SetGreyedText(const QString& text);
+    QString GreyedText() const;
+
     // Why the text on show is refused; empty when it is the value in use.
     QString Problem() const;
 
@@ -95,6 +102,8 @@ protected:
 
 private:
     void OnTextChanged(const QString& text);
+    // Greyed with a greyed text: no number, the greyed text as placeholder; else the value.
+    void ShowGreyedText();
     void OnEditingFinished();
 
     struct Impl;

@@ -74,6 +74,9 @@ CSVPropertiesDialog::CSVPropertiesDialog(int columns)
         d->frequency->SetWholeNumber(true);
         d->frequency->setRange(LOWEST_FREQUENCY, HIGHEST_FREQUENCY);
         d->frequency->setValue(160);
+        // Greyed, the field names where the rate comes from: a number typed before would read
+        // as the rate of a recording read at its time stamps' own.
+        d->frequency->SetGreyedText(QStringLiteral("From the time stamps"));
         rows->addRow(QStringLiteral("What is the frequency?"), d->frequency);
     }
     if (d->firstColumn != nullptr)
@@ -132,9 +135,12 @@ void CSVPropertiesDialog::accept()
 void CSVPropertiesDialog::OnFirstColumnChanged(int state)
 {
     const bool checked = state == Qt::Checked;
-    // With time stamps the rate comes from them.
-    if (d->frequency != nullptr)
+    // With time stamps the rate comes from them; the rate typed comes back without them.
+    if (d->frequency != nullptr) {
         d->frequency->setEnabled(!checked);
+        d->frequency->setToolTip(checked ? QStringLiteral("The rate is read from the time stamps in the first column.")
+                                         : QString());
+    }
     if (d->xColumn != nullptr) {
         // Column 1 holds the time stamps when checked, so X starts at column 2; the box is
         // greyed when that leaves one choice only.

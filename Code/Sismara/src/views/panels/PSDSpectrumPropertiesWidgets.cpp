@@ -68,15 +68,16 @@ public:
         const QString text = segmentLength->currentText().trimmed();
         const int least = PSDSpectrumPropertiesWidgets::SHORTEST_SEGMENT;
         const int most = PSDSpectrumPropertiesWidgets::LONGEST_SEGMENT;
+        // Every advice names what the list takes, "a whole number from 64 to 32768": "100.5"
+        // would be refused after "a number from 64 to 32768".
+        const TypedNumberRange lengths{double(least), double(most), true};
         if (text.isEmpty())
-            return QStringLiteral("The %1 is empty: type a number from %2 to %3.").arg(name).arg(least).arg(most);
+            return QStringLiteral("The %1 is empty: type %2.").arg(name, lengths.Described());
         double typed = 0.0;
         if (!ReadTypedNumber(text, &typed))
-            return kel::utils::TypedNumberProblem(name, text, TypedNumberRange{double(least), double(most), true});
-        if (typed != std::floor(typed))
-            return QStringLiteral("The %1 \"%2\" is not a whole number.").arg(name, text);
-        if (typed < least || typed > most)
-            return QStringLiteral("The %1 \"%2\" is outside the range %3 to %4.").arg(name, text).arg(least).arg(most);
+            return kel::utils::TypedNumberProblem(name, text, lengths);
+        if (!lengths.Takes(typed))
+            return QStringLiteral("The %1 \"%2\" is not %3.").arg(name, text, lengths.Described());
         return QString();
     }
 
