@@ -13,6 +13,7 @@
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "WeightedAnalysisViews.h"
 #include "WizardDriver.h"
 #include "../weighted/SelectionHistoryReference.h"
 
@@ -134,32 +135,21 @@ const QString HAND_ARM_AT_1000 =
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
 FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }
 
-// The four views of one weighted analysis, opened as the controllers open them.
-class WeightedViews
+// The four views of one weighted analysis, opened as the controllers open them, the result view
+// in front once it shows its running history.
+class WeightedViews : public reporttest::WeightedAnalysisViews
 {
 public:
     WeightedViews(const QString& title,
                   const std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)>& make,
                   const FileAnalysisDataSPtr& recording = SineFile())
-        : file(recording)
+        : WeightedAnalysisViews(title, make, recording)
     {
-        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-        result = host.Open(make(title, file));
-        host.NewFileOpened(file);
         host.Show(result);
         EXPECT_TRUE(QUOR_EVENTUALLY(!Analysis()->GetRMSTimeHistory().isEmpty(), viewstest::StateOf(result), 30000));
     }
 
     WeightedAccelerationSummaries* Analysis() const { return result->GetWeightedAccelerationSummaries(); }
-
-    viewstest::ControllerStandIn host;
-    FileAnalysisDataSPtr file;
-    RawDataView* raw = nullptr;
-    FFTDataView* fft = nullptr;
-    PSDDataView* psd = nullptr;
-    WeightedAccelerometerBasedView* result = nullptr;
 };
 
 // The same with the result view of its own class.
