@@ -52,11 +52,7 @@ using reporttest::AnalysisKind;
 using reporttest::KINDS;
 using Views = reporttest::AnalysisViews;
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using reporttest::ReadText;
 
 // The value labels of the view's summary grid (not its titles).
 QStringList SummaryValues(WeightedAccelerometerBasedView* view)

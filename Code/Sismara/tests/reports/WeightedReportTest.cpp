@@ -261,11 +261,7 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
     return text;
 }
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using reporttest::ReadText;
 
 class WeightedReportTest : public ::testing::Test
 {
@@ -996,7 +992,7 @@ protected:
         QStringList rows;
         if (path.endsWith(".pdf") || path.endsWith(".html")) {
             const bool pdf = path.endsWith(".pdf");
-            const QString report = pdf ? reporttest::ReadPdf(path).words : ReadText(path);
+            const QString report = reporttest::ReadReport(path);
             const QString table =
                 report.section(QStringLiteral("Table 2: Running aRMS History"), 1).section(QStringLiteral("Table 3:"), 0, 0);
             const QRegularExpression row(pdf ? "(?<!\\S)" + rowOf(" ") + "(?!\\S)"
@@ -1085,9 +1081,7 @@ protected:
     {
         const QString path = dir.filePath(GetParam().file);
         EXPECT_TRUE(writer.Export(path, GetParam().separator));
-        if (path.endsWith(".pdf"))
-            return reporttest::ReadPdf(path).words;
-        return ReadText(path);
+        return reporttest::ReadReport(path);
     }
     bool IsPdf() const { return QString(GetParam().file).endsWith(".pdf"); }
     bool IsHtml() const { return QString(GetParam().file).endsWith(".html"); }
