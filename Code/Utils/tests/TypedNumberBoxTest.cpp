@@ -31,6 +31,11 @@ namespace {
 struct LocaleScope
 {
     explicit LocaleScope(const QLocale& locale) { QLocale::setDefault(locale); }
+    // German as in Germany, where a point groups the thousands.
+    explicit LocaleScope(QLocale::Language language)
+        : LocaleScope(QLocale(language, language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry))
+    {
+    }
     ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
 };
 
@@ -64,7 +69,7 @@ class TypedNumberBoxTyping : public ::testing::TestWithParam<TypedCase>
 TEST_P(TypedNumberBoxTyping, TheValueInUseIsWhatWasTypedOrTheFieldRefusesIt)
 {
     const TypedCase c = GetParam();
-    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
+    LocaleScope locale(c.language);
     TypedNumberBox box;
     box.SetName(QStringLiteral("low cut-off"));
     box.SetWholeNumber(c.whole);
@@ -407,6 +412,37 @@ TEST(TypedNumberBox, TheRefusedFieldShowsItself)
 
 // ------------------------------------------------------------------ Greyed or re-ranged
 
+// A whole-number field named `name` alone in a form, as a dialog holds one: from `minimum` to
+// `maximum`, holding `value`.
+struct FieldInAForm
+{
+    FieldInAForm(const QString& name, double minimum, double maximum, double value)
+        : box(new TypedNumberBox(&form))
+    {
+        new QVBoxLayout(&form);
+        form.layout()->addWidget(box);
+        box->SetName(name);
+        box->SetWholeNumber(true);
+        box->setRange(minimum, maximum);
+        box->setValue(value);
+    }
+
+    // The form shown, and `typed` typed over all the field holds, Return pressed after it when
+    // `finished`.
+    void Type(const char* typed, bool finished)
+    {
+        form.show();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(typed));
+        if (finished)
+            QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QWidget form;
+    TypedNumberBox* const box;
+};
+
 struct ProgramCase
 {
     const char* name;
@@ -437,21 +473,11 @@ class GreyedOrReranged : public ::testing::TestWithParam<ProgramCase>
 TEST_P(GreyedOrReranged, TheValueInUseIsWithinTheRangeAndAGreyedFieldShowsIt)
 {
     const ProgramCase c = GetParam();
-    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
-    QWidget form;
-    auto* box = new TypedNumberBox(&form);
-    new QVBoxLayout(&form);
-    form.layout()->addWidget(box);
-    box->SetName(QStringLiteral("X column"));
-    box->SetWholeNumber(true);
-    box->setRange(c.minimum, c.maximum);
-    box->setValue(c.value);
-    form.show();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QString::fromUtf8(c.typed));
-    if (c.finished)
-        QTest::keyClick(box, Qt::Key_Return);
+    LocaleScope locale(c.language);
+    FieldInAForm field(QStringLiteral("X column"), c.minimum, c.maximum, c.value);
+    QWidget& form = field.form;
+    TypedNumberBox* box = field.box;
+    field.Type(c.typed, c.finished);
     QSignalSpy changes(box, &TypedNumberBox::valueChanged);
 
     c.act(&form, box);
@@ -532,22 +558,12 @@ class GreyedForNoValue : public ::testing::TestWithParam<NoValueCase>
 TEST_P(GreyedForNoValue, ShowsItsGreyedTextAndItsValueComesBack)
 {
     const NoValueCase c = GetParam();
-    LocaleScope locale(QLocale(c.language, c.language == QLocale::German ? QLocale::Germany : QLocale::AnyCountry));
-    QWidget form;
-    auto* box = new TypedNumberBox(&form);
-    new QVBoxLayout(&form);
-    form.layout()->addWidget(box);
-    box->SetName(QStringLiteral("sampling frequency"));
-    box->SetWholeNumber(true);
-    box->setRange(1, 999999);
-    box->setValue(160);
+    LocaleScope locale(c.language);
+    FieldInAForm field(QStringLiteral("sampling frequency"), 1, 999999, 160);
+    QWidget& form = field.form;
+    TypedNumberBox* box = field.box;
     box->SetGreyedText(QStringLiteral("From the time stamps"));
-    form.show();
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, QString::fromUtf8(c.typed));
-    if (c.finished)
-        QTest::keyClick(box, Qt::Key_Return);
+    field.Type(c.typed, c.finished);
 
     box->setEnabled(false);
     EXPECT_EQ(box->text(), QString());

@@ -23,6 +23,20 @@ bool Allowed(const QString& path, int what, QString* reason)
     return false;
 }
 
+QString NamesAFolder() { return QStringLiteral("The path names a folder. Add the name of the report file to it."); }
+
+// Why the report cannot go into `folder`: it is not there, or it is a file; empty when it is a
+// folder.
+QString FolderRefusal(const QFileInfo& folder)
+{
+    const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
+    if (!folder.exists())
+        return QStringLiteral("The folder %1 does not exist.").arg(folderName);
+    if (!folder.isDir())
+        return QStringLiteral("%1 is a file, not a folder.").arg(folderName);
+    return QString();
+}
+
 } // namespace
 
 QString ReportFormatsText() { return QStringLiteral("Reports are written as .pdf, .html, .csv or .txt files."); }
@@ -48,17 +62,12 @@ QString ReportTargetRefusal(const QString& path)
     // A path that ends in a separator names a folder, whether it exists or not (the page shows
     // the folder of the last report so when it has gone): never a file named after it.
     if (path.endsWith(QLatin1Char('/')) || path.endsWith(QDir::separator())) {
-        const QFileInfo folder(QDir::cleanPath(QDir::fromNativeSeparators(path)));
-        const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
-        if (folder.isDir())
-            return QStringLiteral("The path names a folder. Add the name of the report file to it.");
-        if (folder.exists())
-            return QStringLiteral("%1 is a file, not a folder.").arg(folderName);
-        return QStringLiteral("The folder %1 does not exist.").arg(folderName);
+        const QString refusal = FolderRefusal(QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(path))));
+        return refusal.isEmpty() ? NamesAFolder() : refusal;
     }
     QFileInfo target(path);
     if (target.isDir())
-        return QStringLiteral("The path names a folder. Add the name of the report file to it.");
+        return NamesAFolder();
     // As the selector of the path sees a name without one, and a name that ends in a dot.
     if (target.suffix().isEmpty())
         return QStringLiteral("The file name has no extension. %1").arg(ReportFormatsText());
@@ -73,11 +82,10 @@ QString ReportTargetRefusal(const QString& path)
         target.setFile(target.symLinkTarget());
 
     const QFileInfo folder(target.absolutePath());
+    const QString refusal = FolderRefusal(folder);
+    if (!refusal.isEmpty())
+        return refusal;
     const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
-    if (!folder.exists())
-        return QStringLiteral("The folder %1 does not exist.").arg(folderName);
-    if (!folder.isDir())
-        return QStringLiteral("%1 is a file, not a folder.").arg(folderName);
     QString reason;
     // A new file in the folder: writing to it and finding names in it.
     if (!Allowed(folder.absoluteFilePath(), W_OK | X_OK, &reason))

@@ -42,9 +42,7 @@ struct BandsInputs
                              [](const QRectF& x, const QRectF& y) {
                                  return x.left() == y.left() && x.right() == y.right();
                              })
-               && offset == other.offset && band.order == other.band.order
-               && band.lowCutOff == other.band.lowCutOff && band.highCutOff == other.band.highCutOff
-               && window == other.window && fs == other.fs;
+               && offset == other.offset && band == other.band && window == other.window && fs == other.fs;
     }
 };
 
@@ -301,8 +299,7 @@ ButterworthParameters FFTData::GetButterworthParameters() const
 
 void FFTData::SetButterworthParameters(const ButterworthParameters& parameters)
 {
-    const bool same = parameters.order == d->butterworth.order && parameters.lowCutOff == d->butterworth.lowCutOff &&
-                      parameters.highCutOff == d->butterworth.highCutOff;
+    const bool same = parameters == d->butterworth;
     d->butterworth = parameters;
     if (!same)
         d->Announce();

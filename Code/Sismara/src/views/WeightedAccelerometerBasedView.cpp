@@ -77,11 +77,6 @@ QString BandInUse(const ButterworthParameters& band)
              TypedNumberText(band.highCutOff));
 }
 
-bool SameBand(const ButterworthParameters& a, const ButterworthParameters& b)
-{
-    return a.order == b.order && a.lowCutOff == b.lowCutOff && a.highCutOff == b.highCutOff;
-}
-
 // Why a band-limit field of the FFT view refuses its text, as this view says it, naming that
 // view's field ('The FFT Data View's low cut-off "1,5" is not a number.'); empty while none does.
 QString BandLimitRefusal(const FileAnalysisDataSPtr& file)
@@ -264,7 +259,7 @@ public:
         if (!nothingBand || !fft)
             return;
         const ButterworthParameters band = fft->GetButterworthParameters();
-        if (SameBand(band, *nothingBand))
+        if (band == *nothingBand)
             return;
         nothingBand = band;
         const QString problem = CutoffProblem(band);

@@ -96,11 +96,6 @@ void InPieces(int threads, const ComputationProgress& progress, qint64 count, qi
     tremdex::ParallelForEachPiece(threads, progress, count, unitsPerIndex, body);
 }
 
-inline bool operator==(const ButterworthParameters& a, const ButterworthParameters& b)
-{
-    return a.order == b.order && a.lowCutOff == b.lowCutOff && a.highCutOff == b.highCutOff;
-}
-
 // Exactly the same time ranges (QRectF's == forgives a relative 1e-12, which can move a
 // range's first sample).
 inline bool SameEdges(const QVector<QRectF>& a, const QVector<QRectF>& b)

@@ -27,12 +27,10 @@
 #include <System/System.h>
 
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QToolTip>
 
 #include <memory>
 
@@ -73,24 +71,6 @@ QTableView* Exposures(WBISO26315_2018View* view)
             return qobject_cast<QTableView*>(tabs->widget(0));
         }
     return nullptr;
-}
-
-// Where hovering over the action cell of `row` shows `toolTip`; null when no button there has it.
-QPoint ActionPoint(QTableView* table, int row, const QString& toolTip)
-{
-    const QModelIndex cell = table->model()->index(row, table->model()->columnCount() - 1);
-    table->scrollTo(cell);
-    const QRect rect = table->visualRect(cell);
-    for (int x = rect.left() + 2; x < rect.right(); x += 4) {
-        const QPoint point(x, rect.center().y());
-        QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
-        QApplication::sendEvent(table->viewport(), &hover);
-        const bool found = QToolTip::isVisible() && QToolTip::text() == toolTip;
-        QToolTip::hideText();
-        if (found)
-            return point;
-    }
-    return QPoint();
 }
 
 // The user of one row: hands `path` to the file dialog, notes every box ("title|text"), grabbed
@@ -292,7 +272,7 @@ private:
             QTableView* exposures = Exposures(Shown<WBISO26315_2018View>());
             QVERIFY(exposures != nullptr);
             if (opener == ISO2018_BROWSE && exposures->model()->rowCount() == 1) {
-                const QPoint add = ActionPoint(exposures, 0, QStringLiteral("Add row"));
+                const QPoint add = tableinput::ActionPoint(exposures, 0, QStringLiteral("Add row"));
                 QVERIFY(!add.isNull());
                 QTest::mouseClick(exposures->viewport(), Qt::LeftButton, Qt::NoModifier, add);
                 QCOMPARE(exposures->model()->rowCount(), 2);

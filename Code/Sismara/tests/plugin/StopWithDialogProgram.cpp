@@ -74,13 +74,11 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QMap>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
-#include <QToolTip>
 
 #include <algorithm>
 #include <cstdio>
@@ -124,24 +122,6 @@ void ClickLater(const QString& group, const QString& text)
         }
         button->click();
     });
-}
-
-// Where hovering over the action cell of `row` shows `toolTip`; null when no button there has it.
-QPoint ActionPoint(QTableView* table, int row, const QString& toolTip)
-{
-    const QModelIndex cell = table->model()->index(row, table->model()->columnCount() - 1);
-    table->scrollTo(cell);
-    const QRect rect = table->visualRect(cell);
-    for (int x = rect.left() + 2; x < rect.right(); x += 4) {
-        const QPoint point(x, rect.center().y());
-        QHelpEvent hover(QEvent::ToolTip, point, table->viewport()->mapToGlobal(point));
-        QApplication::sendEvent(table->viewport(), &hover);
-        const bool found = QToolTip::isVisible() && QToolTip::text() == toolTip;
-        QToolTip::hideText();
-        if (found)
-            return point;
-    }
-    return QPoint();
 }
 
 class User
@@ -450,7 +430,8 @@ private:
             // "Duplicate row" pressed.
             tabs->setCurrentIndex(2);
             m_Years = qobject_cast<QTableView*>(tabs->widget(2));
-            const QPoint add = ActionPoint(m_Years, m_Years->model()->rowCount() - 1, QStringLiteral("Add row"));
+            const QPoint add =
+                tableinput::ActionPoint(m_Years, m_Years->model()->rowCount() - 1, QStringLiteral("Add row"));
             if (add.isNull())
                 return;
             QTest::mouseClick(m_Years->viewport(), Qt::LeftButton, Qt::NoModifier, add);
@@ -466,7 +447,7 @@ private:
                 return;
             }
             if (m_Scenario == QLatin1String("iso2018-copy")) {
-                const QPoint duplicate = ActionPoint(m_Years, 0, QStringLiteral("Duplicate row"));
+                const QPoint duplicate = tableinput::ActionPoint(m_Years, 0, QStringLiteral("Duplicate row"));
                 if (duplicate.isNull())
                     return;
                 QPointer<QTableView> years = m_Years;
@@ -679,7 +660,8 @@ private:
             if (exposures == nullptr)
                 return;
             // An exposure row, added with the add row's button: the tables are unsaved.
-            const QPoint add = ActionPoint(exposures, exposures->model()->rowCount() - 1, QStringLiteral("Add row"));
+            const QPoint add =
+                tableinput::ActionPoint(exposures, exposures->model()->rowCount() - 1, QStringLiteral("Add row"));
             if (add.isNull())
                 return;
             QTest::mouseClick(exposures->viewport(), Qt::LeftButton, Qt::NoModifier, add);

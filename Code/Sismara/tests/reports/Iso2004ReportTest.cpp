@@ -417,15 +417,6 @@ TEST_P(Iso2004PartTicksTest, ThePartHoldsWhatIsTickedUnderIt)
     const QString format = QString::fromLatin1(GetParam());
     if (format == QLatin1String("pdf") && !reporttest::HavePdfTools())
         GTEST_SKIP() << "poppler's tools are not installed";
-    const auto read = [&format](const QString& path) {
-        if (format == QLatin1String("pdf"))
-            return reporttest::ReadPdf(path).words;
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    const auto images = [&format](const QString& path, const QString& text) {
-        return format == QLatin1String("pdf") ? reporttest::ReadPdf(path).images : reporttest::Images(text).size();
-    };
     const bool pictures = format == QLatin1String("pdf") || format == QLatin1String("html");
 
     const QString one = dir.filePath("one." + format);
@@ -436,13 +427,13 @@ TEST_P(Iso2004PartTicksTest, ThePartHoldsWhatIsTickedUnderIt)
         driver.ClickBox(SUMMARIES);
         ASSERT_TRUE(driver.FinishAndExport());
     }
-    const QString oneText = read(one);
+    const QString oneText = reporttest::ReadReport(one);
     EXPECT_TRUE(oneText.contains(TITLE)) << oneText.left(300).toStdString();
     EXPECT_TRUE(oneText.contains("Lumbar Spine Acceleration Summaries"));
     EXPECT_FALSE(oneText.contains("Worker's Exposure"));
     EXPECT_FALSE(oneText.contains("Assessment of adverse health effect"));
     if (pictures)
-        EXPECT_EQ(images(one, oneText), 6 + 3);
+        EXPECT_EQ(reporttest::PictureCount(one), 6 + 3);
 
     const QString none = dir.filePath("none." + format);
     {
@@ -453,11 +444,11 @@ TEST_P(Iso2004PartTicksTest, ThePartHoldsWhatIsTickedUnderIt)
         EXPECT_EQ(driver.Item("ISO 2631-5 2004")->checkState(0), Qt::Unchecked);
         ASSERT_TRUE(driver.FinishAndExport());
     }
-    const QString noneText = read(none);
+    const QString noneText = reporttest::ReadReport(none);
     EXPECT_TRUE(noneText.contains("Raw Data"));
     EXPECT_FALSE(noneText.contains(TITLE)) << noneText.right(300).toStdString();
     if (pictures)
-        EXPECT_EQ(images(none, noneText), 6);
+        EXPECT_EQ(reporttest::PictureCount(none), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Iso2004PartTicksTest, ::testing::Values("csv", "txt", "html", "pdf"));
@@ -482,15 +473,6 @@ TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 }
 
 } // namespace
-
-// The report as the user reads it: the file's text, or for a PDF its words.
-QString Written(const QString& path)
-{
-    if (path.endsWith(".pdf"))
-        return reporttest::ReadPdf(path).words;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 
 // A recording below the models' 160 samples per second (150 here).
 FileAnalysisDataSPtr SlowFile()
@@ -553,7 +535,7 @@ TEST_P(Iso2004RefusedReportTest, SaysWhatTheViewSaysInPlaceOfTheResults)
         ASSERT_NE(line, nullptr) << "the view says nothing";
         const QString said = line->text();
         EXPECT_EQ(said, WBISO26315_2004::SAMPLING_RATE_TOO_LOW);
-        const QString report = Written(path);
+        const QString report = reporttest::ReadReport(path);
         if (name.endsWith(".html")) {
             EXPECT_TRUE(report.contains("<tr><td>Age at which the exposure start</td><td>25.00</td></tr></table><p>" +
                                         said.toHtmlEscaped() + "</p>\n<div>\n"))
@@ -616,7 +598,7 @@ TEST_P(Iso2004RefusedTicksTest, SaysItWhereverThePartIsWritten)
     const QString said = WBISO26315_2004::SAMPLING_RATE_TOO_LOW;
     ASSERT_EQ(view->WhyNothingToShow(), said);
     reporttest::KeepReport(path, QStringLiteral("iso2004-refused-ticks-%1.%2").arg(c.name, QFileInfo(path).suffix()));
-    const QString report = Written(path);
+    const QString report = reporttest::ReadReport(path);
     EXPECT_EQ(report.count(said), c.sentences) << report.right(600).toStdString();
     EXPECT_EQ(report.contains(TITLE), c.sentences > 0) << report.right(600).toStdString();
 }
@@ -673,7 +655,7 @@ TEST_P(Iso2004WholeRecordingTest, SaidWithASelectionOnly)
     };
     EXPECT_FALSE(line() && line()->isVisible());
     ASSERT_TRUE(writer.Export(path, S));
-    const QString without = Written(path);
+    const QString without = reporttest::ReadReport(path);
     const QString rFactor = view->GetRFactorText();
     const QString dose = view->GetStaticCompressionDoseText();
 
@@ -692,7 +674,7 @@ TEST_P(Iso2004WholeRecordingTest, SaidWithASelectionOnly)
     const QString said = line()->text();
     quortest::GrabEvidence(view, "iso2004-view-whole-recording");
     ASSERT_TRUE(writer.Export(path, S));
-    const QString with = Written(path);
+    const QString with = reporttest::ReadReport(path);
     // The whole file's results, as before the selection.
     EXPECT_EQ(view->GetRFactorText(), rFactor);
     EXPECT_EQ(view->GetStaticCompressionDoseText(), dose);

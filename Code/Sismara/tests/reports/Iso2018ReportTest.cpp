@@ -425,15 +425,6 @@ TEST_P(Iso2018ExposureTicksTest, ThePartHoldsWhatIsTickedUnderIt)
     writer.reset(new ExportAlgorithmHandlerWBISO263152018(view.get()));
     const ExportAlgorithmHandlerSPtr shared(writer.release());
     const bool pictures = format == QLatin1String("pdf") || format == QLatin1String("html");
-    const auto read = [&format](const QString& path) {
-        if (format == QLatin1String("pdf"))
-            return reporttest::ReadPdf(path).words;
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    };
-    const auto images = [&format](const QString& path, const QString& text) {
-        return format == QLatin1String("pdf") ? reporttest::ReadPdf(path).images : reporttest::Images(text).size();
-    };
     const QString exposures = QStringLiteral("ISO 2631-5 2018/Exposures");
 
     const QString one = QDir(folder.path()).filePath("one." + format);
@@ -446,12 +437,12 @@ TEST_P(Iso2018ExposureTicksTest, ThePartHoldsWhatIsTickedUnderIt)
         quortest::GrabEvidence(&driver.wizard, "wizard-iso2018-exposures-" + format);
         ASSERT_TRUE(driver.FinishAndExport()) << modals.boxes.join('|').toStdString();
     }
-    const QString oneText = read(one);
+    const QString oneText = reporttest::ReadReport(one);
     EXPECT_TRUE(oneText.contains("Posture")) << oneText.left(400).toStdString();
     EXPECT_FALSE(oneText.contains("Patterns")) << oneText.left(400).toStdString();
     EXPECT_EQ(oneText.contains(QFileInfo(truck).fileName()), !pictures);
     if (pictures)
-        EXPECT_EQ(images(one, oneText), 3);
+        EXPECT_EQ(reporttest::PictureCount(one), 3);
 
     const QString none = QDir(folder.path()).filePath("none." + format);
     {
@@ -463,11 +454,11 @@ TEST_P(Iso2018ExposureTicksTest, ThePartHoldsWhatIsTickedUnderIt)
         EXPECT_EQ(driver.Item(exposures)->checkState(0), Qt::Unchecked);
         ASSERT_TRUE(driver.FinishAndExport()) << modals.boxes.join('|').toStdString();
     }
-    const QString noneText = read(none);
+    const QString noneText = reporttest::ReadReport(none);
     EXPECT_TRUE(noneText.contains("Patterns"));
     EXPECT_FALSE(noneText.contains("Posture")) << noneText.toStdString();
     if (pictures)
-        EXPECT_EQ(images(none, noneText), 0);
+        EXPECT_EQ(reporttest::PictureCount(none), 0);
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
 

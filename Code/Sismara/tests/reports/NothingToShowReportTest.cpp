@@ -97,11 +97,7 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.file; }
 
 const FormatCase FORMATS[] = {{"report.csv", ";"}, {"report.txt", "\t"}, {"report.html", ";"}, {"report.pdf", ";"}};
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using reporttest::ReadText;
 
 // The "Spectral Data" part of an HTML report: from its heading to the page break after it.
 QString SpectralPart(const QString& html)

@@ -264,6 +264,26 @@ inline PdfFacts ReadPdf(const QString& path)
     return facts;
 }
 
+// A written file's text, read as UTF-8; empty when it cannot be opened.
+inline QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A written report as the user reads it: the words of a PDF (ReadPdf), the text of any other.
+inline QString ReadReport(const QString& path)
+{
+    return path.endsWith(QLatin1String(".pdf")) ? ReadPdf(path).words : ReadText(path);
+}
+
+// The pictures a written report holds: a PDF's images, or those embedded in an HTML report
+// (none in a CSV or text report).
+inline int PictureCount(const QString& path)
+{
+    return path.endsWith(QLatin1String(".pdf")) ? ReadPdf(path).images : Images(ReadText(path)).size();
+}
+
 // The pages of the PDF as PNG pictures under $QUOR_EVIDENCE_DIR, when set.
 inline void KeepPdfPages(const QString& path, const QString& name)
 {

@@ -4,28 +4,13 @@
 // with the parts ticked under it only, a section whose parts are all unticked is written not at
 // all, and a report of nothing is neither written nor said to be. The boxes are clicked where
 // the tree draws them, as a user clicks them.
-#include "ControllerStandIn.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
-#include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "WeightedAnalysisViews.h"
 #include "WizardDriver.h"
-
-#include <Sismara/reports/ExportAlgorithmHandlerHAACGIH2001.h>
-#include <Sismara/reports/ExportAlgorithmHandlerWBACGIH2001.h>
-#include <Sismara/reports/ExportAlgorithmHandlerWBBS6841.h>
-#include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
-#include <Sismara/reports/ExportAlgorithmHandlerWeightedAcceleration.h>
-#include <Sismara/views/FFTDataView.h>
-#include <Sismara/views/HAACGIHView.h>
-#include <Sismara/views/HAISO53491View.h>
-#include <Sismara/views/PSDDataView.h>
-#include <Sismara/views/RawDataView.h>
-#include <Sismara/views/WBACGIHView.h>
-#include <Sismara/views/WBBS6841View.h>
-#include <Sismara/views/WBISO2631_1View.h>
 
 #include <Evidence.h>
 #include <TestEnvironment.h>
@@ -45,66 +30,11 @@ using namespace dorvan::quor::sismara;
 
 namespace {
 
-// One weighted analysis: its result view, its report writer, and the parts of its section.
-struct AnalysisKind
-{
-    const char* name;
-    const char* title;
-    std::function<WeightedAccelerometerBasedView*(const QString&, const FileAnalysisDataSPtr&)> make;
-    std::function<ExportAlgorithmHandler*(RawDataView*, FFTDataView*, PSDDataView*, WeightedAccelerometerBasedView*)>
-        write;
-    // The standard's own parts under the analysis' section, besides the three every analysis has.
-    QStringList parts;
-};
+using reporttest::AnalysisKind;
+using reporttest::KINDS;
+using Views = reporttest::AnalysisViews;
 
-void PrintTo(const AnalysisKind& kind, std::ostream* os) { *os << kind.name; }
-
-template <class View, class Writer>
-AnalysisKind Kind(const char* name, const char* title, const QStringList& parts = QStringList())
-{
-    return {name, title,
-            [](const QString& t, const FileAnalysisDataSPtr& file) { return new View(t, file, nullptr); },
-            [](RawDataView* raw, FFTDataView* fft, PSDDataView* psd, WeightedAccelerometerBasedView* view) {
-                return new Writer(raw, fft, psd, view);
-            },
-            parts};
-}
-
-const AnalysisKind ISO = Kind<WBISO2631_1View, ExportAlgorithmHandlerWBISO26311>(
-    "WholeBodyIso2631", "Whole Body ISO 2631 - 1 Data View", {"Application", "Caution Zone"});
-const AnalysisKind KINDS[] = {
-    ISO,
-    Kind<WBBS6841View, ExportAlgorithmHandlerWBBS6841>("WholeBodyBs6841", "Whole Body BS 6841 Data View", {"Application"}),
-    Kind<WBACGIHView, ExportAlgorithmHandlerWBACGIH2001>("WholeBodyAcgih", "Whole Body ACGIH (2001) Data View",
-                                                         {"Total Daily Exposure Duration"}),
-    Kind<HAISO53491View, ExportAlgorithmHandlerWeightedAcceleration>("HandArmIso5349",
-                                                                     "Hand - Arm ISO 5349 - 1 (2001) Data View"),
-    Kind<HAACGIHView, ExportAlgorithmHandlerHAACGIH2001>("HandArmAcgih", "Hand - Arm ACGIH (2001) Data View"),
-};
-
-// The four views of the analysis, opened as the vibration mode opens them, the result view in
-// front once it shows its values.
-struct Views
-{
-    explicit Views(const AnalysisKind& kind)
-        : file(rawviewtest::FileOf(rawviewtest::SineRecording()))
-    {
-        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-        result = host.Open(kind.make(QString::fromLatin1(kind.title), file));
-        host.NewFileOpened(file);
-        host.Show(result);
-        EXPECT_TRUE(QUOR_EVENTUALLY(!result->IsComputing() && result->IsCurrent(), viewstest::StateOf(result), 60000));
-    }
-
-    viewstest::ControllerStandIn host;
-    FileAnalysisDataSPtr file;
-    RawDataView* raw = nullptr;
-    FFTDataView* fft = nullptr;
-    PSDDataView* psd = nullptr;
-    WeightedAccelerometerBasedView* result = nullptr;
-};
+const AnalysisKind& ISO = reporttest::WHOLE_BODY_ISO;
 
 const QString RAW = QStringLiteral("Raw Data");
 const QString SPECTRAL = QStringLiteral("Spectral Data");

@@ -12,6 +12,7 @@
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "WeightedAnalysisViews.h"
 #include "WizardDriver.h"
 
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26311.h>
@@ -190,24 +191,15 @@ QByteArray WrittenReport(const ExportAlgorithmHandlerSPtr& writer, const QString
 
 // The four views of the ISO 2631-1 analysis of the sine fixture, opened as the vibration mode
 // opens them, the recording given to each.
-struct Iso2631Views
+struct Iso2631Views : reporttest::WeightedAnalysisViews
 {
     Iso2631Views()
-        : file(rawviewtest::FileOf(rawviewtest::SineRecording()))
+        : WeightedAnalysisViews(QString::fromLatin1(reporttest::WHOLE_BODY_ISO.title), reporttest::WHOLE_BODY_ISO.make)
+        , iso(static_cast<WBISO2631_1View*>(result))
     {
-        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-        iso = host.Open(new WBISO2631_1View(QStringLiteral("Whole Body ISO 2631 - 1 Data View"), file, nullptr));
-        host.NewFileOpened(file);
     }
 
-    viewstest::ControllerStandIn host;
-    FileAnalysisDataSPtr file;
-    RawDataView* raw = nullptr;
-    FFTDataView* fft = nullptr;
-    PSDDataView* psd = nullptr;
-    WBISO2631_1View* iso = nullptr;
+    WBISO2631_1View* const iso;
 };
 
 // What one run showed and wrote.

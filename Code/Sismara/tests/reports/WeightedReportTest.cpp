@@ -13,6 +13,7 @@
 #include "ReportTestSupport.h"
 #include "ResultsOnShow.h"
 #include "SineFixture.h"
+#include "WeightedAnalysisViews.h"
 #include "WizardDriver.h"
 #include "../weighted/SelectionHistoryReference.h"
 
@@ -134,32 +135,21 @@ const QString HAND_ARM_AT_1000 =
 // The sine fixture read from its DataLOG file, channels 1 to 3 on X, Y, Z.
 FileAnalysisDataSPtr SineFile() { return rawviewtest::FileOf(rawviewtest::SineRecording()); }
 
-// The four views of one weighted analysis, opened as the controllers open them.
-class WeightedViews
+// The four views of one weighted analysis, opened as the controllers open them, the result view
+// in front once it shows its running history.
+class WeightedViews : public reporttest::WeightedAnalysisViews
 {
 public:
     WeightedViews(const QString& title,
                   const std::function<WeightedAccelerometerBasedView*(const QString&, FileAnalysisDataSPtr)>& make,
                   const FileAnalysisDataSPtr& recording = SineFile())
-        : file(recording)
+        : WeightedAnalysisViews(title, make, recording)
     {
-        raw = host.Open(new RawDataView(QStringLiteral("Raw Data View"), file, nullptr));
-        fft = host.Open(new FFTDataView(QStringLiteral("FFT Data View"), file, nullptr));
-        psd = host.Open(new PSDDataView(QStringLiteral("PSD Data View"), file, nullptr));
-        result = host.Open(make(title, file));
-        host.NewFileOpened(file);
         host.Show(result);
         EXPECT_TRUE(QUOR_EVENTUALLY(!Analysis()->GetRMSTimeHistory().isEmpty(), viewstest::StateOf(result), 30000));
     }
 
     WeightedAccelerationSummaries* Analysis() const { return result->GetWeightedAccelerationSummaries(); }
-
-    viewstest::ControllerStandIn host;
-    FileAnalysisDataSPtr file;
-    RawDataView* raw = nullptr;
-    FFTDataView* fft = nullptr;
-    PSDDataView* psd = nullptr;
-    WeightedAccelerometerBasedView* result = nullptr;
 };
 
 // The same with the result view of its own class.
@@ -271,11 +261,7 @@ QString ResultsText(const QString& name, WeightedAccelerometerBasedView* view, c
     return text;
 }
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+using reporttest::ReadText;
 
 class WeightedReportTest : public ::testing::Test
 {
@@ -1006,7 +992,7 @@ protected:
         QStringList rows;
         if (path.endsWith(".pdf") || path.endsWith(".html")) {
             const bool pdf = path.endsWith(".pdf");
-            const QString report = pdf ? reporttest::ReadPdf(path).words : ReadText(path);
+            const QString report = reporttest::ReadReport(path);
             const QString table =
                 report.section(QStringLiteral("Table 2: Running aRMS History"), 1).section(QStringLiteral("Table 3:"), 0, 0);
             const QRegularExpression row(pdf ? "(?<!\\S)" + rowOf(" ") + "(?!\\S)"
@@ -1095,9 +1081,7 @@ protected:
     {
         const QString path = dir.filePath(GetParam().file);
         EXPECT_TRUE(writer.Export(path, GetParam().separator));
-        if (path.endsWith(".pdf"))
-            return reporttest::ReadPdf(path).words;
-        return ReadText(path);
+        return reporttest::ReadReport(path);
     }
     bool IsPdf() const { return QString(GetParam().file).endsWith(".pdf"); }
     bool IsHtml() const { return QString(GetParam().file).endsWith(".html"); }

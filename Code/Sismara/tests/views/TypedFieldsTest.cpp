@@ -65,6 +65,15 @@ namespace {
 const QLocale::Language C = QLocale::C;
 const QLocale::Language GERMAN = QLocale::German;
 
+// The fixture of each table of cases: every case starts from settings of its own, none left by
+// the case before.
+template <class Case>
+class CasesOnFreshSettings : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
 ::testing::AssertionResult Settled(BaseView* view)
 {
     return QUOR_EVENTUALLY(view->IsCurrent() && !view->IsComputing(), StateOf(view), 60000);
@@ -134,11 +143,7 @@ struct BandCase
 
 void PrintTo(const BandCase& c, std::ostream* os) { *os << c.typed.name; }
 
-class BandLimitTyping : public ::testing::TestWithParam<BandCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using BandLimitTyping = CasesOnFreshSettings<BandCase>;
 
 double BandValue(const FileAnalysisDataSPtr& file, const QString& key)
 {
@@ -257,11 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // The PSD view's Welch averaging: a whole number from 1 ("Off") to 100.
 
-class AveragingTyping : public ::testing::TestWithParam<TypedCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using AveragingTyping = CasesOnFreshSettings<TypedCase>;
 
 TEST_P(AveragingTyping, TheWelchEstimateUsesTheAveragingTypedOrTheFieldRefusesIt)
 {
@@ -333,11 +334,7 @@ struct SegmentCase
 
 void PrintTo(const SegmentCase& c, std::ostream* os) { *os << c.name; }
 
-class SegmentLengthTyping : public ::testing::TestWithParam<SegmentCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using SegmentLengthTyping = CasesOnFreshSettings<SegmentCase>;
 
 QComboBox* SegmentList(QWidget* view)
 {
@@ -443,11 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------
 // The ISO 2631-5:2018 year of birth: a whole number within a hundred years of this one.
 
-class YearOfBirthTyping : public ::testing::TestWithParam<TypedCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using YearOfBirthTyping = CasesOnFreshSettings<TypedCase>;
 
 TEST_P(YearOfBirthTyping, TheYearIsTheOneTypedOrTheFieldRefusesIt)
 {
@@ -507,11 +500,7 @@ struct RawCase
 
 void PrintTo(const RawCase& c, std::ostream* os) { *os << c.typed.name; }
 
-class RawFieldTyping : public ::testing::TestWithParam<RawCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using RawFieldTyping = CasesOnFreshSettings<RawCase>;
 
 TEST_P(RawFieldTyping, TheRecordingTakesTheValueTypedOrTheFieldRefusesIt)
 {
@@ -653,11 +642,7 @@ TypedNumberBox* FieldOf(BaseView* view, MendedField field)
     return field == MendedField::AVERAGES ? rawviewtest::AveragesField(page) : rawviewtest::OffsetField(page);
 }
 
-class MendedTyping : public ::testing::TestWithParam<MendedCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using MendedTyping = CasesOnFreshSettings<MendedCase>;
 
 TEST_P(MendedTyping, TheValuesShownAreThoseOfTheSettingsAgain)
 {
@@ -743,11 +728,7 @@ struct ExposureCase
 
 void PrintTo(const ExposureCase& c, std::ostream* os) { *os << c.typed.name; }
 
-class ExposureTyping : public ::testing::TestWithParam<ExposureCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using ExposureTyping = CasesOnFreshSettings<ExposureCase>;
 
 TEST_P(ExposureTyping, RIsComputedWithTheValueTypedOrTheFieldRefusesIt)
 {
@@ -848,11 +829,7 @@ struct BandRefusalCase
 
 void PrintTo(const BandRefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class WeightedViewsOnARefusedBand : public ::testing::TestWithParam<BandRefusalCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using WeightedViewsOnARefusedBand = CasesOnFreshSettings<BandRefusalCase>;
 
 template <class View>
 WeightedAccelerometerBasedView* OpenBeside(Analysis& analysis, const char* title)
@@ -860,6 +837,28 @@ WeightedAccelerometerBasedView* OpenBeside(Analysis& analysis, const char* title
     auto* view = analysis.host.Open(new View(QString::fromLatin1(title), analysis.file, nullptr));
     view->OnNewFileOpened(analysis.file);
     return view;
+}
+
+// The five weighted analyses' result views: the ISO 2631-1 view of `analysis` and the four
+// others opened beside it.
+QList<WeightedAccelerometerBasedView*> WeightedViews(Analysis& analysis)
+{
+    return {analysis.iso, OpenBeside<WBBS6841View>(analysis, "BS 6841"), OpenBeside<WBACGIHView>(analysis, "WB ACGIH"),
+            OpenBeside<HAISO53491View>(analysis, "ISO 5349-1"), OpenBeside<HAACGIHView>(analysis, "HA ACGIH")};
+}
+
+// `view` brought to the front and "2" typed into its window length, a setting of its own on show,
+// until it shows the values computed with it.
+void TypeWindowLengthOfTwo(Analysis& analysis, WeightedAccelerometerBasedView* view)
+{
+    analysis.Show(view);
+    auto* window = view->findChild<QLineEdit*>();
+    ASSERT_NE(window, nullptr);
+    window->setFocus();
+    QTest::keyClicks(window, QStringLiteral("2"));
+    ASSERT_TRUE(QUOR_EVENTUALLY(view->GetWindowLength() == 2.0 && view->IsCurrent() && !view->IsComputing(),
+                                viewstest::StateOf(view), 60000))
+        << view->GetTitle().toStdString();
 }
 
 // Each of `views` waits on a field of another view that refuses its text: on show behind that
@@ -910,20 +909,11 @@ TEST_P(WeightedViewsOnARefusedBand, EachSaysWhichFieldItWaitsOnWithTheValuesOfTh
     const OnTheWindowsThread inline_;
     const LocaleScope locale(c.language);
     Analysis analysis;
-    const QList<WeightedAccelerometerBasedView*> views{
-        analysis.iso, OpenBeside<WBBS6841View>(analysis, "BS 6841"), OpenBeside<WBACGIHView>(analysis, "WB ACGIH"),
-        OpenBeside<HAISO53491View>(analysis, "ISO 5349-1"), OpenBeside<HAACGIHView>(analysis, "HA ACGIH")};
+    const QList<WeightedAccelerometerBasedView*> views = WeightedViews(analysis);
     std::vector<std::string> before;
     for (WeightedAccelerometerBasedView* view : views) {
-        analysis.Show(view);
-        // A window length of their own: a setting on show, which the band limit leaves as it is.
-        auto* window = view->findChild<QLineEdit*>();
-        ASSERT_NE(window, nullptr);
-        window->setFocus();
-        QTest::keyClicks(window, QStringLiteral("2"));
-        ASSERT_TRUE(QUOR_EVENTUALLY(view->GetWindowLength() == 2.0 && view->IsCurrent() && !view->IsComputing(),
-                                    viewstest::StateOf(view), 60000))
-            << view->GetTitle().toStdString();
+        // A setting on show, which the band limit leaves as it is.
+        ASSERT_NO_FATAL_FAILURE(TypeWindowLengthOfTwo(analysis, view));
         before.push_back(viewstest::Shown(view));
     }
     analysis.Show(analysis.fft);
@@ -994,11 +984,7 @@ struct ReplacedBandCase
 
 void PrintTo(const ReplacedBandCase& c, std::ostream* os) { *os << c.name; }
 
-class WeightedViewsOnAReplacedBand : public ::testing::TestWithParam<ReplacedBandCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using WeightedViewsOnAReplacedBand = CasesOnFreshSettings<ReplacedBandCase>;
 
 TEST_P(WeightedViewsOnAReplacedBand, TheDimmedLineSpeaksOfTheBandInUse)
 {
@@ -1006,24 +992,15 @@ TEST_P(WeightedViewsOnAReplacedBand, TheDimmedLineSpeaksOfTheBandInUse)
     const OnTheWindowsThread inline_;
     const LocaleScope locale(c.language);
     Analysis analysis;
-    const QList<WeightedAccelerometerBasedView*> views{
-        analysis.iso, OpenBeside<WBBS6841View>(analysis, "BS 6841"), OpenBeside<WBACGIHView>(analysis, "WB ACGIH"),
-        OpenBeside<HAISO53491View>(analysis, "ISO 5349-1"), OpenBeside<HAACGIHView>(analysis, "HA ACGIH")};
+    const QList<WeightedAccelerometerBasedView*> views = WeightedViews(analysis);
     analysis.Show(analysis.fft);
     ASSERT_TRUE(Settled(analysis.fft));
     TypeOver(viewstest::LowCutoff(analysis.fft), QStringLiteral("100"));
     TypeOver(viewstest::HighCutoff(analysis.fft), QStringLiteral("50"));
     viewstest::Calculate(analysis.fft);
     for (WeightedAccelerometerBasedView* view : views) {
-        analysis.Show(view);
-        // A window length of their own: a setting on show, which is never dimmed.
-        auto* window = view->findChild<QLineEdit*>();
-        ASSERT_NE(window, nullptr);
-        window->setFocus();
-        QTest::keyClicks(window, QStringLiteral("2"));
-        ASSERT_TRUE(QUOR_EVENTUALLY(view->GetWindowLength() == 2.0 && view->IsCurrent() && !view->IsComputing(),
-                                    viewstest::StateOf(view), 60000))
-            << view->GetTitle().toStdString();
+        // A setting on show, which is never dimmed.
+        ASSERT_NO_FATAL_FAILURE(TypeWindowLengthOfTwo(analysis, view));
         ASSERT_NE(viewstest::NothingLine(view), nullptr) << view->GetTitle().toStdString();
         ASSERT_TRUE(viewstest::NothingLine(view)->text().contains(QStringLiteral("must be below")))
             << viewstest::NothingLine(view)->text().toStdString();
@@ -1101,11 +1078,7 @@ struct OffsetRefusalCase
 
 void PrintTo(const OffsetRefusalCase& c, std::ostream* os) { *os << c.name; }
 
-class ViewsOnARefusedOffset : public ::testing::TestWithParam<OffsetRefusalCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using ViewsOnARefusedOffset = CasesOnFreshSettings<OffsetRefusalCase>;
 
 // The offset field of the raw page of `direction`, the raw view and that page brought to the
 // front as a click on their tabs does.
@@ -1270,11 +1243,7 @@ struct SineCase
 
 void PrintTo(const SineCase& c, std::ostream* os) { *os << c.name; }
 
-class SineLowCutoff : public ::testing::TestWithParam<SineCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-};
+using SineLowCutoff = CasesOnFreshSettings<SineCase>;
 
 // The summaries of the ISO 2631-1 view after `typed` into the FFT view's low cut-off under
 // `language`, then Calculate, then the ISO 2631-1 view shown; what the FFT view and the ISO

@@ -247,6 +247,19 @@ public:
         return headers;
     }
 
+    // The first `T` in the view's group titled `title`; null when there is none.
+    template <typename T>
+    T* InGroup(const QString& title) const
+    {
+        for (QGroupBox* group : view->findChildren<QGroupBox*>())
+            if (group->title() == title)
+                return group->findChild<T*>();
+        return nullptr;
+    }
+
+    // The subject's year of birth, in the "Properties" group.
+    TypedNumberBox* YearOfBirth() const { return InGroup<TypedNumberBox>(QStringLiteral("Properties")); }
+
     // The view's window active, as the user's clicks and keys find it; checked here, where a
     // failure fails the case.
     void Activate() const
@@ -1026,10 +1039,7 @@ TEST_F(WBISO26315_2018ViewTest, TheSevereConditionFollowsEverySeatRecording)
 {
     Modals modals;
     ViewDriver driver;
-    QCheckBox* useSevere = nullptr;
-    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
-        if (group->title() == "Severe Condition")
-            useSevere = group->findChild<QCheckBox*>();
+    QCheckBox* useSevere = driver.InGroup<QCheckBox>(QStringLiteral("Severe Condition"));
     ASSERT_NE(useSevere, nullptr);
     // A shock of 30 m/s² on the vertical axis.
     const int count = 2500;
@@ -1841,9 +1851,7 @@ void EnterReferenceScenario(ViewDriver& driver, WBISO26315_2018ViewTest& test, i
     driver.AddPattern("DayB", {{"Loader", 7200}});
     driver.AddYear(2010, 70.0, 1.75, {{"DayA", 150}, {"DayB", 70}});
     driver.AddYear(2012, 85.0, 1.75, {{"DayA", 200}});
-    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
-        if (group->title() == "Properties")
-            group->findChild<TypedNumberBox*>()->setValue(1975);
+    driver.YearOfBirth()->setValue(1975);
 }
 
 TEST_F(WBISO26315_2018ViewTest, UpdateShowsTheRiskFactorsAndThePlots)
@@ -2026,10 +2034,7 @@ TEST_F(WBISO26315_2018ViewTest, UpdateIsRefusedWhileTheYearOfBirthIsRefused)
     WaitUntilGone(run, *driver.view);
     const QString rFactor = driver.view->GetRFactorText();
     ASSERT_FALSE(rFactor.isEmpty());
-    TypedNumberBox* year = nullptr;
-    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
-        if (group->title() == "Properties")
-            year = group->findChild<TypedNumberBox*>();
+    TypedNumberBox* year = driver.YearOfBirth();
     ASSERT_NE(year, nullptr);
 
     for (const char* typed : {"1975.5", "1,975", "abc"}) {
@@ -2305,10 +2310,7 @@ TEST_F(WBISO26315_2018ViewTest, AFailureQuotingNumbersOfTheRunReadsTheUsersWay)
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     Modals modals;
     ViewDriver driver;
-    TypedNumberBox* yearOfBirth = nullptr;
-    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
-        if (group->title() == "Properties")
-            yearOfBirth = group->findChild<TypedNumberBox*>();
+    TypedNumberBox* yearOfBirth = driver.YearOfBirth();
     ASSERT_NE(yearOfBirth, nullptr);
     const int born = static_cast<int>(yearOfBirth->minimum());
     yearOfBirth->setValue(born);
@@ -2515,13 +2517,6 @@ struct ReferenceCase
 
 void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 
-void SetYearOfBirth(ViewDriver& driver, int year)
-{
-    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
-        if (group->title() == "Properties")
-            group->findChild<TypedNumberBox*>()->setValue(year);
-}
-
 void ChooseUnit(ViewDriver& driver, UnitValue::Unit unit)
 {
     QComboBox* units = UnitList(driver, unit);
@@ -2588,7 +2583,7 @@ INSTANTIATE_TEST_SUITE_P(
                           driver.SetMeasure(year, 2, 1.9);
                           driver.SetCount(YEARS, year, 4, 7);
                           driver.Choose(YEARS, year, 3, "Night");
-                          SetYearOfBirth(driver, 1975);
+                          driver.YearOfBirth()->setValue(1975);
                       }},
         ReferenceCase{"PoundsAndCentimetres", "pounds-centimetres.quoriso",
                       [](ViewDriver& driver, WBISO26315_2018ViewTest& test) {
@@ -2601,7 +2596,7 @@ INSTANTIATE_TEST_SUITE_P(
                           driver.AddYear(2011, 180.5, 176.4, {{"Day", 365}});
                           const int year = driver.Rows(YEARS) - 1;
                           driver.SetYear(year, 2012);
-                          SetYearOfBirth(driver, 1980);
+                          driver.YearOfBirth()->setValue(1980);
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -2903,15 +2898,6 @@ TEST_F(WBISO26315_2018ViewTest, AValueLeftInItsEditorIsKeptByAnUnattendedStop)
 // ---------------------------------------------------------------------------------------
 // A value typed that the view refuses: never saved as the value before it, never lost unasked.
 
-// The subject's year of birth, in the "Properties" group.
-TypedNumberBox* YearOfBirthField(const ViewDriver& driver)
-{
-    for (QGroupBox* group : driver.view->findChildren<QGroupBox*>())
-        if (group->title() == "Properties")
-            return group->findChild<TypedNumberBox*>();
-    return nullptr;
-}
-
 // Typed over what the field shows and left with Tab, as a user types, in the active window.
 void TypeInto(TypedNumberBox* field, const QString& text)
 {
@@ -3049,7 +3035,7 @@ TEST_P(FreshNewTest, LeavesTheViewAsAFreshOne)
     driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
     driver.SetYear(driver.AddRow(YEARS), 2011);
     if (*c.year != '\0')
-        TypeInto(YearOfBirthField(driver), QString::fromLatin1(c.year));
+        TypeInto(driver.YearOfBirth(), QString::fromLatin1(c.year));
     if (c.clickSevere)
         click("Use severe condition: ");
     if (c.clickMale)
@@ -3146,7 +3132,7 @@ TEST_P(RefusedYearSaveTest, WritesNothingUntilTheFieldIsMended)
     Modals modals;
     ViewDriver driver;
     driver.Activate();
-    TypedNumberBox* year = YearOfBirthField(driver);
+    TypedNumberBox* year = driver.YearOfBirth();
     ASSERT_NE(year, nullptr);
     TypeInto(year, "1990");
     const QString path = Path("subject.quoriso");
@@ -3236,7 +3222,7 @@ TEST_P(RefusedYearLeaveTest, AsksAndSavesNothing)
     ViewWindow host(driver);
     driver.AddExposure("Loader", {LoaderSeat()});
     driver.AddPattern("Day", {{"Loader", 3600}});
-    TypedNumberBox* year = YearOfBirthField(driver);
+    TypedNumberBox* year = driver.YearOfBirth();
     ASSERT_NE(year, nullptr);
     const QString path = Path("subject.quoriso");
     const QByteArray saved = SavedWithYear1990(driver, year, path);
@@ -3297,7 +3283,7 @@ TEST_F(WBISO26315_2018ViewTest, AViewThatGoesKeepsItsTablesBesideTheirFileWhenTh
     ViewDriver driver;
     ViewWindow host(driver);
     driver.AddExposure("Loader", {LoaderSeat()});
-    TypedNumberBox* year = YearOfBirthField(driver);
+    TypedNumberBox* year = driver.YearOfBirth();
     ASSERT_NE(year, nullptr);
     const QString path = Path("subject.quoriso");
     const QByteArray saved = SavedWithYear1990(driver, year, path);
@@ -3335,7 +3321,7 @@ TEST_F(WBISO26315_2018ViewTest, AnUnattendedStopSaysThatTheRefusedYearIsKeptAsIt
     const auto restore = qScopeGuard([] { Application::SetStopUnattended(false); });
     ViewDriver driver;
     ViewWindow host(driver);
-    TypedNumberBox* year = YearOfBirthField(driver);
+    TypedNumberBox* year = driver.YearOfBirth();
     ASSERT_NE(year, nullptr);
     const QString path = Path("subject.quoriso");
     QByteArray saved;

@@ -19,6 +19,15 @@ struct ButterworthParameters
     double highCutOff = 500.0; // Hz
 };
 
+// The same band limit: every parameter equal, as typed (no tolerance: a computation with
+// another cut-off is another computation).
+inline bool operator==(const ButterworthParameters& a, const ButterworthParameters& b)
+{
+    return a.order == b.order && a.lowCutOff == b.lowCutOff && a.highCutOff == b.highCutOff;
+}
+
+inline bool operator!=(const ButterworthParameters& a, const ButterworthParameters& b) { return !(a == b); }
+
 // Why a band limit typed in a panel passes nothing (a low cut-off at or above the high one), in
 // words for the user; empty when it passes a band. The FFT and PSD views say it in place of their
 // spectra, and the weighted analyses, which band-limit with the FFT view's, in place of their
