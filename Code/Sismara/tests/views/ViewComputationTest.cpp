@@ -1106,11 +1106,16 @@ TEST_F(WeightedSettingsTest, TheSettingsChangedWhileItComputesAreThoseShown)
     BaseView::SetBackgroundFromSamples(0);
     std::string shown;
     {
+        // The pool held from before the analysis opens (its result view, opened last, starts
+        // computing at once): the computation cannot end before the settings change, however
+        // slow the machine. Its job then runs on what it was given, while the window has
+        // written the new settings meanwhile.
+        PoolGate gate;
         Analysis analysis(recording);
         analysis.Show(analysis.iso);
-        // Started, and its end not yet taken by the window: the settings change while it runs.
         ASSERT_TRUE(analysis.iso->IsComputing());
         ChangeSettings(analysis);
+        gate.Open();
         // Up to two computations of ten minutes of samples (slow under the sanitizers).
         QUOR_ASSERT_EVENTUALLY(analysis.iso->IsCurrent() && !analysis.iso->IsComputing(), viewstest::StateOf(analysis.iso),
                                120000);
