@@ -40,17 +40,17 @@
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBISO2631_1View.h>
 
+#include <Utils/TypedNumberBox.h>
+
 #include <benchmark/benchmark.h>
 
 #include <qwt_plot.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -135,6 +135,15 @@ public:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(direction - 1).center());
     }
 
+    // The page's number field that its messages name so ("offset", "number of averages").
+    dorvan::kel::utils::TypedNumberBox* Field(const QString& name)
+    {
+        for (auto* field : page->findChildren<dorvan::kel::utils::TypedNumberBox*>())
+            if (field->Name() == name)
+                return field;
+        return nullptr;
+    }
+
     void Type(QAbstractSpinBox* box, const QString& text)
     {
         box->setFocus();
@@ -176,7 +185,7 @@ public:
         if (QToolButton* automatic = ToolButton(QStringLiteral("Auto offset"), false); automatic->isChecked())
             automatic->click();
         page->OnRemoveAllSelection();
-        Type(page->findChild<QDoubleSpinBox*>(), QStringLiteral("0"));
+        Type(Field(QStringLiteral("offset")), QStringLiteral("0"));
         WaitUntilShown();
     }
 
@@ -317,7 +326,7 @@ void RegisterRows()
     Register("averages_typed", Action{{},
                                       [](OpenShift& shift, int round) {
                                           const int averages[] = {2048, 4096, 512, 1024};
-                                          shift.Type(shift.page->findChild<QSpinBox*>(),
+                                          shift.Type(shift.Field(QStringLiteral("number of averages")),
                                                      QString::number(averages[round % 4]));
                                       },
                                       false});
@@ -329,14 +338,14 @@ void RegisterRows()
                                          }});
     Register("offset_typed", Action{{},
                                     [](OpenShift& shift, int round) {
-                                        shift.Type(shift.page->findChild<QDoubleSpinBox*>(),
+                                        shift.Type(shift.Field(QStringLiteral("offset")),
                                                    round % 2 == 0 ? QStringLiteral("0.25") : QStringLiteral("0"));
                                     },
                                     false});
     // The offset typed first, for the automatic offset to take it back out.
     Register("auto_offset", Action{[](OpenShift& shift, int) {
                                        shift.Drag(2.0, 3.0);
-                                       shift.Type(shift.page->findChild<QDoubleSpinBox*>(), QStringLiteral("0.5"));
+                                       shift.Type(shift.Field(QStringLiteral("offset")), QStringLiteral("0.5"));
                                    },
                                    [](OpenShift& shift, int) {
                                        shift.ToolButton(QStringLiteral("Auto offset"), false)->click();
