@@ -13,6 +13,7 @@
 #include <Sismara/views/CSVPropertiesDialog.h>
 #include <Sismara/views/ISO263152018InputFile.h>
 #include <Sismara/views/WBISO26315_2018View.h>
+#include <Utils/TypedNumberBox.h>
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -95,7 +95,7 @@ void Answer(QWidget* modal)
                 QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
                 QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
                 auto* text = label != nullptr ? qobject_cast<QLabel*>(label->widget()) : nullptr;
-                auto* box = field != nullptr ? qobject_cast<QSpinBox*>(field->widget()) : nullptr;
+                auto* box = field != nullptr ? qobject_cast<dorvan::kel::utils::TypedNumberBox*>(field->widget()) : nullptr;
                 if (text != nullptr && box != nullptr && text->text() == QStringLiteral("What is the frequency?"))
                     box->setValue(250);
             }
