@@ -3,7 +3,7 @@
 // the selections of a recording's axis, whose statistics and RMS series follow them.
 #include "FuzzSupport.h"
 
-#include "views/SelectionFile.h"
+#include "views/raw/SelectionFile.h"
 
 #include <Sismara/recording/RawViewData.h>
 #include <Sismara/recording/SelectionRule.h>

@@ -1,7 +1,7 @@
-#include "views/RawPageStatistics.h"
+#include "views/raw/RawPageStatistics.h"
 
-#include "views/RawPagePlots.h"
-#include "views/TabInterfaceImpl.h"
+#include "views/raw/RawPagePlots.h"
+#include "views/raw/TabInterfaceImpl.h"
 #include "views/tables/SectionsTableModel.h"
 
 #include <Sismara/views/TabInterface.h>

@@ -1,9 +1,9 @@
-#include "views/RawPageSelectionFiles.h"
+#include "views/raw/RawPageSelectionFiles.h"
 
-#include "views/SelectionFile.h"
 #include "views/WrappedText.h"
-#include "views/TabInterfaceImpl.h"
 #include "views/dialogs/SavePath.h"
+#include "views/raw/SelectionFile.h"
+#include "views/raw/TabInterfaceImpl.h"
 
 #include <Sismara/recording/SelectionRule.h>
 #include <Sismara/views/TabInterface.h>

@@ -1,12 +1,12 @@
 #include <Sismara/views/RawDataView.h>
 
 #include "jobs/RawPageComputation.h"
-#include "views/NoteArea.h"
-#include "views/NoteBesideTabsLayout.h"
 #include "views/NoticeLine.h"
 #include "views/WrappedLabel.h"
 #include "views/WrappedToolTip.h"
 #include "views/plots/SampledSeries.h"
+#include "views/raw/NoteArea.h"
+#include "views/raw/NoteBesideTabsLayout.h"
 
 #include <Sismara/recording/RawData.h>
 #include <Sismara/views/TabInterface.h>

@@ -1,11 +1,11 @@
 #include <Sismara/views/TabInterface.h>
 
 #include "jobs/RawPageComputation.h"
-#include "views/RawPagePlots.h"
-#include "views/RawPageSectionsDialog.h"
-#include "views/RawPageSelectionFiles.h"
-#include "views/RawPageStatistics.h"
-#include "views/TabInterfaceImpl.h"
+#include "views/raw/RawPagePlots.h"
+#include "views/raw/RawPageSectionsDialog.h"
+#include "views/raw/RawPageSelectionFiles.h"
+#include "views/raw/RawPageStatistics.h"
+#include "views/raw/TabInterfaceImpl.h"
 #include "views/tables/SectionsTableModel.h"
 
 #include <Sismara/recording/SelectionRule.h>

@@ -1,4 +1,4 @@
-#include "views/NoteArea.h"
+#include "views/raw/NoteArea.h"
 
 #include "views/WrappedLabel.h"
 

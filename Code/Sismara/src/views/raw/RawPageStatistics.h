@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/RawPagePart.h"
+#include "views/raw/RawPagePart.h"
 
 #include <memory>
 

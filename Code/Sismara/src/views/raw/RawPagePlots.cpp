@@ -1,8 +1,8 @@
-#include "views/RawPagePlots.h"
+#include "views/raw/RawPagePlots.h"
 
-#include "views/TabInterfaceImpl.h"
 #include "views/plots/PlotRoom.h"
 #include "views/plots/ReadableScales.h"
+#include "views/raw/TabInterfaceImpl.h"
 
 #include <Sismara/recording/SelectedSampleTimes.h>
 #include <Sismara/views/TabInterface.h>

@@ -1,7 +1,7 @@
-#include "views/RawPageSectionsDialog.h"
+#include "views/raw/RawPageSectionsDialog.h"
 
-#include "views/TabInterfaceImpl.h"
 #include "views/TypedNumber.h"
+#include "views/raw/TabInterfaceImpl.h"
 #include "views/tables/DeleteButtonDelegate.h"
 #include "views/tables/SectionsTableModel.h"
 #include "views/tables/SelectAllOnFocus.h"

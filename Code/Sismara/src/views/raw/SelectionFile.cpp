@@ -1,4 +1,4 @@
-#include "views/SelectionFile.h"
+#include "views/raw/SelectionFile.h"
 
 #include <Utils/FileToRead.h>
 #include <Utils/WholeFile.h>
