@@ -3,6 +3,7 @@
 #include "ResourceFileCheck.h"
 
 #include <Lumbara/LumbaraSettings.h>
+#include <Utils/FileToRead.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,8 +13,10 @@
 #include <QResource>
 #include <QSettings>
 
+#include <cerrno>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace dorvan {
 namespace quor {
@@ -99,11 +102,20 @@ bool TransferFunctionResources::Ensure(QtMsgType reportAs)
                  .arg(KEY_LUMBARA_TRANSFERFUNCTIONFILE));
         return false;
     }
-    if (!QFileInfo(path).isFile()) {
-        Warn(QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: the data file "
-                            "\"%1\" does not exist. The data must be supplied as that file, or named in the "
-                            "setting \"%2\".")
-                 .arg(QDir::toNativeSeparators(path), KEY_LUMBARA_TRANSFERFUNCTIONFILE));
+    // A name that leads to no regular file says what it is (a named pipe, a folder...), told from
+    // the name without opening it; only a name with nothing there "does not exist".
+    if (const QString notAFile = kel::utils::FileToReadProblem(path); !notAFile.isEmpty()) {
+        struct stat link;
+        const bool nothingThere = ::lstat(QFile::encodeName(path).constData(), &link) != 0
+                                  && (errno == ENOENT || errno == ENOTDIR);
+        Warn(nothingThere
+                 ? QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: the data "
+                                  "file \"%1\" does not exist. The data must be supplied as that file, or named in "
+                                  "the setting \"%2\".")
+                       .arg(QDir::toNativeSeparators(path), KEY_LUMBARA_TRANSFERFUNCTIONFILE)
+                 : QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: %1 The "
+                                  "data must be supplied as that file, or named in the setting \"%2\".")
+                       .arg(notAFile, KEY_LUMBARA_TRANSFERFUNCTIONFILE));
         return false;
     }
     if (path == s_RegisteredWithoutTables) {

@@ -15,7 +15,9 @@ namespace lumbara {
 //
 // A registered file stays registered for the life of the process. While none is, every
 // call looks again (the data may be supplied while the program runs) and logs one line,
-// of the given type, that says which file is missing. A file whose layout does not hold
+// of the given type, that names the file it looked for and says why it is none: it does not
+// exist, or its name leads to something else (a named pipe, a folder, a device), told without
+// opening it. A file whose layout does not hold
 // together (see ResourceFileCheck) is never given to Qt: it counts as missing, and the line
 // says what is wrong with it and names the setting. The verdict on a file is kept while its
 // path, size and time of change stay the same.

@@ -8,14 +8,18 @@
 #include <System/System.h>
 
 #include <LogCapture.h>
+#include <NotAFile.h>
 #include <TestEnvironment.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace dorvan::quor::lumbara;
 using dorvan::kel::system::ModuleIF;
@@ -130,5 +134,56 @@ INSTANTIATE_TEST_SUITE_P(DataFiles, MissingDataTest,
                                                  : name.find(".txt") != std::string::npos ? std::string("NotAResourceFile")
                                                                                           : std::string("NamedBySetting");
                          });
+
+// A data file setting that names no regular file: the log line says what stands there (a named
+// pipe, a socket, a folder, a device), told from the name without opening it, where it said that
+// the file "does not exist"; a name with nothing there still says so.
+struct DataFileName
+{
+    const char* name;
+    // What stands at the name (NotAFile), or nothing at all.
+    std::optional<quortest::NotAFile> kind;
+    // The device: the one any user can open, which gives nothing to read.
+    const char* device = nullptr;
+};
+
+void PrintTo(const DataFileName& name, std::ostream* os) { *os << name.name; }
+
+class NotADataFileTest : public ::testing::TestWithParam<DataFileName>
+{
+protected:
+    lumbaratest::TestLumbara m_Lumbara;
+};
+
+TEST_P(NotADataFileTest, TheLogSaysWhatStandsAtTheName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const DataFileName& name = GetParam();
+    const QString path = name.device != nullptr ? QString::fromLatin1(name.device)
+                         : name.kind ? quortest::MakeNotAFile(*name.kind, folder.path(), QStringLiteral("Transferfunctions.rcc"))
+                                     : folder.filePath(QStringLiteral("Transferfunctions.rcc"));
+    ASSERT_FALSE(path.isEmpty());
+    QSettings().setValue(KEY_LUMBARA_TRANSFERFUNCTIONFILE, path);
+    quortest::ScopedLogCapture log;
+    EXPECT_TRUE(m_Lumbara.LoadStaticForces(QStringLiteral(":/Transferfunctions/static_forces")).isEmpty());
+    const QString what =
+        name.device != nullptr ? QStringLiteral("\"%1\" is not a file Quor can read: it is a device.").arg(path)
+        : name.kind            ? QStringLiteral("\"%1\" is not a file Quor can read: %2").arg(path, quortest::KindSaid(*name.kind, path))
+                               : QStringLiteral("the data file \"%1\" does not exist.").arg(path);
+    EXPECT_EQ(log.Warnings().filter(QStringLiteral("transfer-function data is not available")),
+              QStringList{QStringLiteral("Lumbara: the ISO 2631-5:2018 transfer-function data is not available: %1 The "
+                                         "data must be supplied as that file, or named in the setting \"%2\".")
+                              .arg(what, KEY_LUMBARA_TRANSFERFUNCTIONFILE)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NotADataFileTest,
+                         ::testing::Values(DataFileName{"NamedPipe", quortest::NotAFile::NAMED_PIPE},
+                                           DataFileName{"Socket", quortest::NotAFile::SOCKET},
+                                           DataFileName{"Folder", quortest::NotAFile::FOLDER},
+                                           DataFileName{"DevNull", std::nullopt, "/dev/null"},
+                                           DataFileName{"DanglingLink", quortest::NotAFile::DANGLING_LINK},
+                                           DataFileName{"Missing", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,22 +1,27 @@
 // Whether a name the user chose is a file to read: told from the name alone, at once, whatever
 // stands there (a named pipe with no writer, a device that never ends), in a sentence that names
-// it.
+// it; and, for a file to open, whether it opens for reading and holds anything, the sentence
+// naming it and the system's reason.
 #include <Utils/FileToRead.h>
 
 #include "NotAFile.h"
 #include "OutcomeWait.h"
+#include "UnreadableFile.h"
 #include "Watchdog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+using dorvan::kel::utils::FileToOpenProblem;
 using dorvan::kel::utils::FileToReadProblem;
 using quortest::NotAFile;
+using quortest::Unreadable;
 
 namespace {
 
@@ -58,6 +63,13 @@ TEST_P(NotAFileTest, IsRefusedByItsNameAtOnce)
         problem = FileToReadProblem(path);
     }
     EXPECT_EQ(problem, Sentence(path, quortest::KindSaid(GetParam(), path)));
+    // A file to open is looked at by its name first: no pipe is opened, no device read.
+    {
+        quortest::Watchdog watchdog("the opening of a " + std::string(quortest::KindName(GetParam())),
+                                    quortest::OutcomeWait(60000));
+        problem = FileToOpenProblem(path);
+    }
+    EXPECT_EQ(problem, Sentence(path, quortest::KindSaid(GetParam(), path)));
     // Reached through a link, it is what the link leads to.
     if (GetParam() != NotAFile::DANGLING_LINK) {
         ASSERT_TRUE(QFile::link(path, Path(QStringLiteral("link.csv"))));
@@ -83,7 +95,37 @@ TEST_F(FileToReadTest, ARegularFileIsOneDirectlyOrThroughLinks)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     EXPECT_EQ(FileToReadProblem(empty.fileName()), QString());
+    // One to open opens, through links too.
+    EXPECT_EQ(FileToOpenProblem(file), QString());
+    EXPECT_EQ(FileToOpenProblem(Path(QStringLiteral("second.csv"))), QString());
+    // A file that tells no size still holds what a read gives.
+    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/self/status")).size(), 0);
+    EXPECT_EQ(FileToOpenProblem(QStringLiteral("/proc/self/status")), QString());
 }
+
+// A regular file that the user cannot read, or that holds nothing: the name alone passes, the
+// file to open is refused with the sentence that names it and says why, the system's reason for
+// one the user may not read (as root, who reads it whatever its mode, once that power is given
+// up, as an ordinary user runs the program). Reached through a link, the link is named, as the
+// user chose it.
+class UnreadableFileTest : public FileToReadTest, public ::testing::WithParamInterface<Unreadable>
+{
+};
+
+TEST_P(UnreadableFileTest, IsRefusedNamingItAndWhy)
+{
+    ASSERT_TRUE(quortest::ReadAsAnOrdinaryUser());
+    const QString path = quortest::MakeUnreadableFile(GetParam(), m_Folder.path(), QStringLiteral("locked recording.csv"));
+    ASSERT_FALSE(path.isEmpty()) << "a file of mode 000 still opens for this process";
+    EXPECT_EQ(FileToReadProblem(path), QString());
+    EXPECT_EQ(FileToOpenProblem(path), QStringLiteral("\"%1\" %2").arg(path, quortest::UnreadableSaid(GetParam())));
+    ASSERT_TRUE(QFile::link(path, Path(QStringLiteral("link.csv"))));
+    EXPECT_EQ(FileToOpenProblem(Path(QStringLiteral("link.csv"))),
+              QStringLiteral("\"%1\" %2").arg(Path(QStringLiteral("link.csv")), quortest::UnreadableSaid(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFileTest, ::testing::Values(Unreadable::NO_PERMISSION, Unreadable::EMPTY),
+                         [](const auto& info) { return std::string(quortest::UnreadableName(info.param)); });
 
 TEST_F(FileToReadTest, ANameThatLeadsNowhereSaysSo)
 {

@@ -24,14 +24,11 @@ namespace sismara {
 
 namespace {
 
-// Why a file is no recording, as far as the user can mend it: a delimited text of one or two
-// columns (a single axis, or decimal commas that split one value in two) lacks the three
-// acceleration columns.
+// Why a file that opens and holds something is no recording, as far as the user can mend it: a
+// delimited text of one or two columns (a single axis, or decimal commas that split one value in
+// two) lacks the three acceleration columns.
 QString NotARecordingText(const QString& path)
 {
-    const QFileInfo file(path);
-    if (file.isFile() && file.size() == 0)
-        return QStringLiteral("The file you selected is not a valid data file: it is empty.");
     int columns = 0;
     try {
         columns = tremdex::CSVDataFile(path).GetNumberOfColumns();
@@ -94,8 +91,9 @@ void ImportExportController::OnImport()
     QSettings().setValue(QLatin1String(LAST_PATH), QFileInfo(path).absoluteDir().path());
 
     // Told by its name, before anything opens it: a named pipe held the window in open() for
-    // ever, deaf to a stop signal, and a device such as /dev/zero never ends.
-    const QString problem = kel::utils::FileToReadProblem(path);
+    // ever, deaf to a stop signal, and a device such as /dev/zero never ends. A file the user may
+    // not read, or an empty one, is named with the reason, not taken for a file of another kind.
+    const QString problem = kel::utils::FileToOpenProblem(path);
     if (!problem.isEmpty() || !OpenBiometricAnd3rdPartyFile::CanOpen(path)) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error opening file."),
                         problem.isEmpty() ? NotARecordingText(path) : problem, QMessageBox::Ok);

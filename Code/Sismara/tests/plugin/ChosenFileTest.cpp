@@ -1,13 +1,15 @@
 // A name chosen in a file dialog that leads to no regular file, at every place of the window that
 // opens a file the user chooses: "Import a file", the raw page's selection Open, the eight-hour
-// dialog's Open, the ISO 2631-5:2018 view's Open and a recording's Browse in its Exposures. A
+// dialogs' Open, the ISO 2631-5:2018 view's Open and a recording's Browse in its Exposures. A
 // named pipe held the window in open() for ever (no painting, no answer to a stop signal), and a
 // device such as /dev/zero never ends; a socket, a folder and a link to a file that is not there
 // go the same way. Each is refused at once with a box that names it, and nothing on show changes:
-// the recording, the selections, the tasks typed, the view's cells. The dialogs hand the name
-// over as the desktop's own file dialogs do (Qt's own dialog keeps a folder or a name that leads
-// nowhere to itself): the opener is what must refuse it. One program start: the rows run in
-// order, each opener's rows together.
+// the recording, the selections, the tasks typed, the view's cells. So is a regular file the user
+// may not read, or an empty one, with the reason: they were "not a valid data file", "Could not
+// open file.", "corrupted or invalid" or "invalid", naming neither the file nor what to mend.
+// The dialogs hand the name over as the desktop's own file dialogs do (Qt's own dialog keeps a
+// folder or a name that leads nowhere to itself): the opener is what must refuse it. One program
+// start: the rows run in order, each opener's rows together.
 #include "Evidence.h"
 #include "ModalAnswerer.h"
 #include "NotAFile.h"
@@ -15,6 +17,7 @@
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 #include "TableViewInput.h"
+#include "UnreadableFile.h"
 #include "Watchdog.h"
 
 #include <Sismara/views/Base8HourExposureDialog.h>
@@ -32,11 +35,13 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <memory>
 
 using namespace dorvan::kel;
 using namespace dorvan::quor::sismara;
 using quortest::NotAFile;
+using quortest::Unreadable;
 
 namespace {
 
@@ -46,6 +51,7 @@ const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
 const QString IMPORT = QStringLiteral("import");
 const QString SELECTION = QStringLiteral("selection open");
 const QString EIGHT_HOUR = QStringLiteral("eight-hour open");
+const QString EIGHT_HOUR_HAND_ARM = QStringLiteral("hand-arm eight-hour open");
 const QString ISO2018_OPEN = QStringLiteral("ISO 2631-5:2018 open");
 const QString ISO2018_BROWSE = QStringLiteral("ISO 2631-5:2018 recording");
 
@@ -148,6 +154,8 @@ class ChosenFileTest : public QObject
 private slots:
     void initTestCase()
     {
+        // As a user runs it: a file of mode 000 is refused to this process too, root or not.
+        QVERIFY(quortest::ReadAsAnOrdinaryUser());
         QVERIFY(plugintest::StartProgram());
         plugintest::Window()->resize(1280, 860);
         plugintest::Window()->show();
@@ -164,9 +172,49 @@ private slots:
 
     void aNameThatIsNoFileIsRefusedAtOnce_data()
     {
+        OpenerRows({NotAFile::NAMED_PIPE, NotAFile::SOCKET, NotAFile::DEVICE, NotAFile::FOLDER, NotAFile::DANGLING_LINK},
+                   quortest::KindName);
+    }
+    void aNameThatIsNoFileIsRefusedAtOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, extension);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = quortest::MakeNotAFile(NotAFile(kind), folder.path(), QStringLiteral("chosen") + extension);
+        QVERIFY(!path.isEmpty());
+        RefusedWithNothingChanged(path,
+                                  QStringLiteral("\"%1\" is not a file Quor can read: %2")
+                                      .arg(path, quortest::KindSaid(NotAFile(kind), path)),
+                                  QStringLiteral("chosen-%1-") + QString::fromLatin1(quortest::KindName(NotAFile(kind))));
+    }
+
+    // A file of mode 000 (refused to this process, checked before it is chosen) and an empty one.
+    void anUnreadableOrEmptyFileIsRefusedNamingWhy_data()
+    {
+        OpenerRows({Unreadable::NO_PERMISSION, Unreadable::EMPTY}, quortest::UnreadableName);
+    }
+    void anUnreadableOrEmptyFileIsRefusedNamingWhy()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, extension);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString path = quortest::MakeUnreadableFile(Unreadable(kind), folder.path(),
+                                                          QStringLiteral("locked recording") + extension);
+        QVERIFY2(!path.isEmpty(), "a file of mode 000 still opens for this process");
+        RefusedWithNothingChanged(path, QStringLiteral("\"%1\" %2").arg(path, quortest::UnreadableSaid(Unreadable(kind))),
+                                  QStringLiteral("unreadable-%1-") + QString::fromLatin1(quortest::UnreadableName(Unreadable(kind))));
+    }
+
+private:
+    // One row per opener and kind of name: the opener, the kind, the file's extension as the
+    // opener's dialog offers it, and the title of its box.
+    template <typename Kind>
+    static void OpenerRows(std::initializer_list<Kind> kinds, const char* (*name)(Kind))
+    {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<int>("kind");
-        // The file's extension, as the opener's dialog offers it, and the title of its box.
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("title");
         const struct
@@ -177,24 +225,22 @@ private slots:
         } openers[] = {{IMPORT, QStringLiteral(".csv"), QStringLiteral("Error opening file.")},
                        {SELECTION, QStringLiteral(".quor_sel"), QStringLiteral("Error")},
                        {EIGHT_HOUR, QStringLiteral(".8eq"), QStringLiteral("Quor")},
+                       {EIGHT_HOUR_HAND_ARM, QStringLiteral(".8eq"), QStringLiteral("Quor")},
                        {ISO2018_OPEN, QStringLiteral(".quoriso"), QStringLiteral("Error opening file")},
                        {ISO2018_BROWSE, QStringLiteral(".txt"), QStringLiteral("Invalid File")}};
         for (const auto& opener : openers)
-            for (NotAFile kind : {NotAFile::NAMED_PIPE, NotAFile::SOCKET, NotAFile::DEVICE, NotAFile::FOLDER,
-                                  NotAFile::DANGLING_LINK})
-                QTest::addRow("%s, %s", qPrintable(opener.opener), quortest::KindName(kind))
+            for (Kind kind : kinds)
+                QTest::addRow("%s, %s", qPrintable(opener.opener), name(kind))
                     << opener.opener << int(kind) << opener.extension << opener.title;
     }
-    void aNameThatIsNoFileIsRefusedAtOnce()
+
+    // The user chooses `path` at the row's opener: one box, with the row's title, says `sentence`
+    // and nothing else (the eight-hour dialogs ask nothing about their tables first), and nothing
+    // on show changes. The box is kept as `evidence`, its %1 the opener.
+    void RefusedWithNothingChanged(const QString& path, const QString& sentence, const QString& evidence)
     {
         QFETCH(QString, opener);
-        QFETCH(int, kind);
-        QFETCH(QString, extension);
         QFETCH(QString, title);
-        QTemporaryDir folder;
-        QVERIFY(folder.isValid());
-        const QString path = quortest::MakeNotAFile(NotAFile(kind), folder.path(), QStringLiteral("chosen") + extension);
-        QVERIFY(!path.isEmpty());
         Prepare(opener);
         if (QTest::currentTestFailed())
             return;
@@ -208,23 +254,16 @@ private slots:
         QSignalSpy imported(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         QSignalSpy notImported(ImportExport(), SIGNAL(FileWasNotLoaded()));
 
-        const QString evidence = QStringLiteral("chosen-%1-%2")
-                                     .arg(QString(opener).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
-                                                                  QStringLiteral("-")),
-                                          QString::fromLatin1(quortest::KindName(NotAFile(kind))));
-        User user(path, evidence);
+        User user(path, evidence.arg(QString(opener).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                             QStringLiteral("-"))));
         {
-            quortest::Watchdog watchdog(QStringLiteral("the %1 of a %2")
-                                            .arg(opener, QString::fromLatin1(quortest::KindName(NotAFile(kind))))
-                                            .toStdString(),
+            quortest::Watchdog watchdog(QStringLiteral("the %1 of %2").arg(opener, path).toStdString(),
                                         quortest::OutcomeWait(60000));
             Open(opener);
         }
         QCOMPARE(user.fileDialogs, 1);
         // The box that refuses it, alone: the eight-hour dialog asks nothing about its table.
-        QCOMPARE(user.boxes, QStringList{title + QLatin1Char('|') +
-                                         QStringLiteral("\"%1\" is not a file Quor can read: %2")
-                                             .arg(path, quortest::KindSaid(NotAFile(kind), path))});
+        QCOMPARE(user.boxes, QStringList{title + QLatin1Char('|') + sentence});
 
         // Nothing on show changed.
         if (opener == IMPORT) {
@@ -235,7 +274,7 @@ private slots:
             for (int direction = 1; direction <= 3; ++direction)
                 QCOMPARE(raw->GetPage(direction)->GetSelections(), selections);
             QCOMPARE(page->GetSelectionFile(), selectionFile);
-        } else if (opener == EIGHT_HOUR) {
+        } else if (opener == EIGHT_HOUR || opener == EIGHT_HOUR_HAND_ARM) {
             QCOMPARE(user.taskAfterwards, QStringLiteral("Loader"));
         } else if (opener == ISO2018_BROWSE) {
             QTableView* exposures = Exposures(Shown<WBISO26315_2018View>());
@@ -245,7 +284,6 @@ private slots:
         }
     }
 
-private:
     // The window as the opener needs it: ISO 2631-1 of the sine, a selection on its raw pages,
     // for the import and the selections; the ISO 2631-5:2018 view, for its file and, with an
     // exposure row, its recordings.
@@ -290,8 +328,9 @@ private:
             for (QToolButton* button : Shown<RawDataView>()->GetPage(1)->findChildren<QToolButton*>())
                 if (button->toolTip() == QLatin1String("Open a selection document"))
                     QTest::mouseClick(button, Qt::LeftButton);
-        } else if (opener == EIGHT_HOUR) {
-            QTest::mouseClick(plugintest::Button(QStringLiteral("Whole Body"), QStringLiteral("8 Hours exposure")),
+        } else if (opener == EIGHT_HOUR || opener == EIGHT_HOUR_HAND_ARM) {
+            QTest::mouseClick(plugintest::Button(opener == EIGHT_HOUR ? QStringLiteral("Whole Body") : QStringLiteral("Hand-Arm"),
+                                                 QStringLiteral("8 Hours exposure")),
                               Qt::LeftButton);
         } else if (opener == ISO2018_OPEN) {
             for (QPushButton* button : Shown<WBISO26315_2018View>()->findChildren<QPushButton*>())

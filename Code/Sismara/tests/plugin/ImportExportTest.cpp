@@ -98,7 +98,7 @@ private slots:
     }
 
     // A file of fewer than three columns is refused with what a recording needs; an empty one
-    // says so.
+    // says so, naming it.
     void aFileOfTooFewColumnsIsRefusedButItsFolderKept_data()
     {
         QTest::addColumn<QByteArray>("text");
@@ -110,8 +110,7 @@ private slots:
         QTest::newRow("one column") << QByteArray("1\n3\n") << needed.arg(QStringLiteral("1 value"));
         // Decimal commas in a single column: "0,05" reads as two values.
         QTest::newRow("decimal commas") << QByteArray("0,05\n0,07\n") << needed.arg(QStringLiteral("2 values"));
-        QTest::newRow("nothing") << QByteArray()
-                                 << QStringLiteral("The file you selected is not a valid data file: it is empty.");
+        QTest::newRow("nothing") << QByteArray() << QStringLiteral("\"<path>\" cannot be read: it is empty.");
     }
     void aFileOfTooFewColumnsIsRefusedButItsFolderKept()
     {
@@ -126,7 +125,7 @@ private slots:
         QSignalSpy notLoaded(ImportExport(), SIGNAL(FileWasNotLoaded()));
         QSignalSpy opened(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr)));
         Import({path});
-        QCOMPARE(m_Seen.mid(1), QStringList{"box Error opening file.|" + said});
+        QCOMPARE(m_Seen.mid(1), QStringList{"box Error opening file.|" + said.replace(QStringLiteral("<path>"), path)});
         QCOMPARE(notLoaded.count(), 1);
         QCOMPARE(opened.count(), 0);
         QCOMPARE(QSettings().value(LAST_PATH).toString(), QDir(folder.path()).absolutePath());

@@ -461,6 +461,7 @@ struct RefusedFileCase
 {
     const char* name;
     QByteArray text;
+    // "<chosen>" stands for the file's path.
     const char* box;
     // The user's, under which the box writes its times; empty for C.
     const char* locale = "";
@@ -487,7 +488,7 @@ TEST_P(RefusedFileTest, KeepsTheSelectionsOnShow)
     page->OnOpenSelection();
     ASSERT_EQ(user.boxes.size(), 1);
     EXPECT_EQ(user.boxes[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(user.boxes[0].text, QString::fromUtf8(c.box));
+    EXPECT_EQ(user.boxes[0].text, QString::fromUtf8(c.box).replace(QStringLiteral("<chosen>"), Path("chosen.quor_sel")));
     for (int direction = 1; direction <= 3; ++direction) {
         EXPECT_EQ(Edges(view->GetPage(direction)->GetSelections()), shown) << direction;
         EXPECT_EQ(Edges(view->GetRawViewData(direction)->GetSelections()), shown) << direction;
@@ -535,9 +536,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFileCase{"OneLineOfText", "Dear Sir, please find the measurements attached.\n",
                         "The file chosen.quor_sel holds no selection: none of its lines reads as one. The selections "
                         "on show are kept."},
-        RefusedFileCase{"Empty", "",
-                        "The file chosen.quor_sel holds no selection: none of its lines reads as one. The selections "
-                        "on show are kept."},
+        // Named with its folder, as every opener names a file it cannot read.
+        RefusedFileCase{"Empty", "", "\"<chosen>\" cannot be read: it is empty."},
         // Made on a longer recording: every selection after this one's end (120 s).
         RefusedFileCase{"AllAfterTheEnd", "130;0;10;1\nhello world\n150;0;5;1\n",
                         "The file chosen.quor_sel holds no selection of this recording:\nLine 2 is not a selection and "

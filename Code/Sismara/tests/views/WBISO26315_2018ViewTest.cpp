@@ -1604,6 +1604,8 @@ struct BrokenFileCase
     QString reason;
     // When not empty, the file ends just before the first occurrence of this text.
     QByteArray cutBefore = QByteArray();
+    // Refused before it is read, as at every opener: the box says this after the file's name.
+    QString beforeReading = QString();
 };
 
 void PrintTo(const BrokenFileCase& c, std::ostream* os) { *os << c.name; }
@@ -1627,7 +1629,9 @@ TEST_P(BrokenFileTest, LeavesTheViewAsItWas)
     WriteAll(path, text);
     driver.view->OnFileChanged(path);
     EXPECT_EQ(modals.boxes,
-              QStringList({"Error opening file: The file \"" + path + "\" could not be read.\n" + GetParam().reason}));
+              QStringList({GetParam().beforeReading.isEmpty()
+                               ? "Error opening file: The file \"" + path + "\" could not be read.\n" + GetParam().reason
+                               : "Error opening file: \"" + path + "\" " + GetParam().beforeReading}));
     ASSERT_EQ(driver.view->GetExposures().size(), 1);
     EXPECT_EQ(driver.view->GetExposures()[0].name, before[0].name);
     EXPECT_EQ(driver.view->GetFilePath(), QString());
@@ -1677,7 +1681,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "\"long\", which is not a whole number of seconds from 0 to 86400."},
         BrokenFileCase{"NoPatternLine", "PATTERN\nName\tExposure\tDuration (s)\n:0\t-1\t0\n",
                        "PATTERN\nName\tExposure\tDuration (s)\n", "Its Pattern section holds no line."},
-        BrokenFileCase{"Empty", "", "", "The file is empty.", "Quor ISO"},
+        BrokenFileCase{"Empty", "", "", QString(), "Quor ISO", "cannot be read: it is empty."},
         BrokenFileCase{"CutInTheHeader", "", "", "Its weight unit is missing or not a unit of mass.", "Weight_Unit"},
         BrokenFileCase{"CutBeforeThePatterns", "", "", "Its Pattern section is missing.", "PATTERN"},
         BrokenFileCase{"CutInTheYears", "", "", "Its Year section holds no line.", "Year\tWeight"},

@@ -18,6 +18,16 @@ namespace utils {
 // to a file since removed) are refused alike.
 UTILS_EXPORT QString FileToReadProblem(const QString& path);
 
+// As FileToReadProblem, and then, for a regular file, whether it opens for reading and holds
+// anything: "\"/home/ana/locked.txt\" cannot be read: permission denied." with the system's own
+// reason, or "\"/home/ana/empty.txt\" cannot be read: it is empty."; empty when the file can be
+// read and is not empty. For the places that open a file the user chose and have nothing to
+// make of an empty one: a refusal that names neither the file nor the reason ("Could not open
+// file.") leaves the user guessing which of the two to mend. The name is looked at first and
+// opened only when it is a regular file, without waiting should it have turned into a named
+// pipe since, so that nothing here can hold the caller.
+UTILS_EXPORT QString FileToOpenProblem(const QString& path);
+
 } // namespace utils
 } // namespace kel
 } // namespace dorvan

@@ -452,9 +452,10 @@ void Base8HourExposureDialog::OnOpenDocument()
         QFileDialog::getOpenFileName(this, tr("Open File"), d->StartFolder(), FILE_FILTER);
     if (path.isEmpty())
         return;
-    // Refused by its name, before New asks about the table and before anything opens it: a
-    // named pipe held the window in open() for ever, deaf to a stop signal.
-    const QString problem = kel::utils::FileToReadProblem(path);
+    // Refused before New asks about the table, and by its name before anything opens it: a
+    // named pipe held the window in open() for ever, deaf to a stop signal. A file the user may
+    // not read, or an empty one, is named with the reason, and the tasks on show stay.
+    const QString problem = kel::utils::FileToOpenProblem(path);
     if (!problem.isEmpty()) {
         QMessageBox::critical(this, BOX_TITLE, problem, QMessageBox::Ok);
         return;
@@ -475,7 +476,7 @@ void Base8HourExposureDialogImpl::Load(const QString& path)
 {
     // Looked at again: the name may lead elsewhere since the user chose it (the question about
     // the table may have waited long).
-    const QString problem = kel::utils::FileToReadProblem(path);
+    const QString problem = kel::utils::FileToOpenProblem(path);
     if (!problem.isEmpty()) {
         LoadFailed(problem);
         return;

@@ -497,9 +497,10 @@ bool WBISO26315_2018View::IsFileValid(const QString& path) const { return ISO263
 void WBISO26315_2018View::OnFileChanged(QString _filePath)
 {
     // A file that cannot be read changes nothing in the view; the user is told why. A name that
-    // is no regular file is told by the sentence that names it, before anything opens it: a
+    // is no regular file, a file the user may not read and an empty one are told as at every
+    // opener, by the sentence that names them, the name looked at before anything opens it: a
     // named pipe held the window in open() for ever.
-    const QString problem = kel::utils::FileToReadProblem(_filePath);
+    const QString problem = kel::utils::FileToOpenProblem(_filePath);
     if (!problem.isEmpty()) {
         QMessageBox::critical(this, tr("Error opening file"), problem);
         return;

@@ -49,8 +49,9 @@ bool WBISO26315_2018ViewImpl::SetRecording(int row, int file, const QString& pat
     if (path.isEmpty())
         return false;
     // Said, where a name that was no file went unanswered: the cell keeps what it held. Told
-    // by the name, before the opener looks into the file on the window's thread.
-    const QString problem = kel::utils::FileToReadProblem(path);
+    // by the name, before the opener looks into the file on the window's thread; a file the user
+    // may not read, or an empty one, is named with the reason, not called invalid.
+    const QString problem = kel::utils::FileToOpenProblem(path);
     if (!problem.isEmpty()) {
         QMessageBox::critical(nullptr, QObject::tr("Invalid File"), problem);
         return false;

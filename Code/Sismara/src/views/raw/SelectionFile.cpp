@@ -66,8 +66,9 @@ bool Write(const QString& path, const QVector<QRectF>& selections, QString* erro
 
 Contents Read(const QString& path, QString* problem)
 {
-    // A named pipe or a device would hold the window in open() or in readAll() for ever.
-    *problem = kel::utils::FileToReadProblem(path);
+    // A named pipe or a device would hold the window in open() or in readAll() for ever; a file
+    // the user may not read, or an empty one, is named with the reason.
+    *problem = kel::utils::FileToOpenProblem(path);
     if (!problem->isEmpty())
         return Contents();
     QFile file(path);

@@ -39,8 +39,9 @@ Contents Parse(const QByteArray& text);
 // reason in `error` ("No space left on device").
 bool Write(const QString& path, const QVector<QRectF>& selections, QString* error);
 // The contents of the file; `problem` says why there are none when the file could not be read,
-// for the user: the name is no regular file (utils::FileToReadProblem, told before anything
-// opens it, as a named pipe would hold the window for ever), or "Could not open file.".
+// for the user, naming it (utils::FileToOpenProblem): the name is no regular file (told before
+// anything opens it, as a named pipe would hold the window for ever), the file cannot be opened
+// (the system's reason) or it is empty.
 Contents Read(const QString& path, QString* problem);
 
 } // namespace selectionfile
