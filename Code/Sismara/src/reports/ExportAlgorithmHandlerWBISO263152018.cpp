@@ -13,6 +13,8 @@
 #include <qwt_plot.h>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace dorvan {
 namespace quor {
@@ -126,7 +128,21 @@ bool ExportAlgorithmHandlerWBISO263152018::IsSelected(const QStringList& path) c
 
 QString ExportAlgorithmHandlerWBISO263152018::RefusedInputRead(const QString& key) const
 {
-    return key == ROOT && IsSectionWritten(sections, {ROOT}) ? m_view->RefusedFieldNamed() : QString();
+    if (key != ROOT)
+        return QString();
+    // The typed fields each part writes or rests on, of which one refusing its text holds the
+    // part: the year of birth line its year; the R factor every input the calculation takes
+    // (the year and the severe-condition inputs). The path, the units, the tables and the
+    // recordings' graphs read none.
+    const std::pair<QString, std::function<QString()>> reads[] = {
+        {QStringLiteral("1"), [this] { return m_view->GetRefusedYearOfBirth(); }},
+        {QStringLiteral("7"), [this] { return m_view->RefusedFieldNamed(); }},
+    };
+    for (const auto& read : reads)
+        if (IsSelected({read.first}))
+            if (const QString field = read.second(); !field.isEmpty())
+                return field;
+    return QString();
 }
 
 namespace {
@@ -327,11 +343,11 @@ private:
 ReportSnapshotSPtr ExportAlgorithmHandlerWBISO263152018::TakeSnapshot(QPrinter* printer, const QString& separator,
                                                                       SnapshotPictures& pictures)
 {
-    // The view's getters give the value from before a refused one: nothing is written with it.
-    // The export has said so before it asked (RefusedInputRead); a writer asked all the same
-    // refuses it in the same words.
-    const QString refused = m_view->RefusedFieldNamed();
-    if (!refused.isEmpty() && IsSectionWritten(sections, {ROOT}))
+    // The view's getters give the value from before a refused one: nothing that reads it is
+    // written. The export has said so before it asked (RefusedInputRead); a writer asked all the
+    // same refuses it in the same words.
+    const QString refused = RefusedInputRead(ROOT);
+    if (!refused.isEmpty())
         throw DorvanException<std::runtime_error>(refused.toLocal8Bit().toStdString());
     auto snapshot = std::make_shared<Iso263152018Snapshot>();
     snapshot->html = printer != nullptr;

@@ -150,16 +150,23 @@ QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViews() const
     return {d->m_rawView, d->m_fftView, d->m_psdView, d->m_algorithmView};
 }
 
+// What each part's ticked leaves read is its part's to say (ReadsResults, RefusedFieldRead):
+// these two route a section to its part and its views.
+
 QList<BaseView*> ExportAlgorithmHandlerWeightedAcceleration::GetViewsOf(const QString& key) const
 {
     // The raw part writes the raw view's statistics and RMS series, the spectral part the FFT
-    // and PSD views' spectra, the analysis' part its view's results; each view says what it
-    // waits on besides its own fields (the offsets, the FFT view's band limit).
+    // and PSD views' spectra, the analysis' part its view's results (not a standard's lines
+    // alone); each view says what it waits on besides its own fields (the offsets, the FFT
+    // view's band limit).
+    const SectionSPtr section = sections.value(key);
+    if (!IsSectionWritten(section))
+        return {};
     if (key == d->m_rawSection)
         return {d->m_rawView};
     if (key == d->m_spectralSection)
         return {d->m_fftView, d->m_psdView};
-    if (key == d->m_algorithmName)
+    if (key == d->m_algorithmName && WeightedResultsReportPart::ReadsResults(section))
         return {d->m_algorithmView};
     return {};
 }
@@ -168,6 +175,10 @@ QString ExportAlgorithmHandlerWeightedAcceleration::RefusedFieldRead(const QStri
 {
     if (key == d->m_rawSection && view == d->m_rawView)
         return RawDataReportPart::RefusedFieldRead(sections.value(key), *d->m_rawView);
+    if (key == d->m_spectralSection && (view == d->m_fftView || view == d->m_psdView))
+        return SpectralDataReportPart::RefusedFieldRead(sections.value(key), *view);
+    if (key == d->m_algorithmName && view == d->m_algorithmView)
+        return WeightedResultsReportPart::RefusedFieldRead(sections.value(key), *d->m_algorithmView);
     return ExportAlgorithmHandler::RefusedFieldRead(key, view);
 }
 

@@ -10,6 +10,7 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/spectra/SpectrumGraphStyle.h>
+#include <Sismara/views/BaseView.h>
 #include <Sismara/views/BandBars.h>
 #include <Tremdex/WindowFilterCalculator.h>
 
@@ -186,6 +187,26 @@ SectionSPtr SpectralDataReportPart::CreateDirectionSections(const QString& direc
     for (const QString& leaf : {QStringLiteral("Graph"), QStringLiteral("Statistics")})
         section->subSections.insert(leaf, ExportAlgorithmHandler::CreateSection(leaf));
     return section;
+}
+
+QString SpectralDataReportPart::RefusedFieldRead(const SectionSPtr& section, const BaseView& view)
+{
+    if (!IsSectionWritten(section))
+        return QString();
+    for (int d = 1; d <= 3; ++d) {
+        const SectionSPtr direction = section->subSections.value(DirectionName(d));
+        if (!IsSectionWritten(direction))
+            continue;
+        const auto& parts = direction->subSections;
+        QString field;
+        if (IsSectionSelected(parts, {QStringLiteral("Graph")}))
+            field = view.RefusedFieldNamedOfAxis(d);
+        else if (IsSectionSelected(parts, {QStringLiteral("Statistics")}))
+            field = view.RefusedFieldNamedOfAxis(0);
+        if (!field.isEmpty())
+            return field;
+    }
+    return QString();
 }
 
 void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures,

@@ -7,6 +7,7 @@
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
 #include <Sismara/views/RMSTimeHistoryModel.h>
+#include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 #include <Utils/ParallelWork.h>
 
@@ -122,6 +123,11 @@ QMap<int, QVector<QPointF>> EveryAxis(const QMap<int, QVector<QPointF>>& spectru
     return axes;
 }
 
+// The parts of the section.
+const QString STATISTICS = QStringLiteral("Statistics");
+const QString DIRECTION_GRAPH = QStringLiteral("Direction Graph");
+const QString SUMMARIES = QStringLiteral("Weighted Acceleration Summaries");
+
 // The running-RMS window the history is of, as the view's field names it.
 const QString WINDOW_LENGTH = QStringLiteral("Window length in seconds");
 
@@ -147,10 +153,27 @@ WeightedResultsReportPart::WeightedResultsReportPart(SectionSPtr section, Weight
 SectionSPtr WeightedResultsReportPart::CreateSections(const QString& name)
 {
     SectionSPtr section = ExportAlgorithmHandler::CreateSection(name);
-    for (const QString& child : {QStringLiteral("Statistics"), QStringLiteral("Direction Graph"),
-                                 QStringLiteral("Weighted Acceleration Summaries")})
+    for (const QString& child : {STATISTICS, DIRECTION_GRAPH, SUMMARIES})
         section->subSections.insert(child, ExportAlgorithmHandler::CreateSection(child));
     return section;
+}
+
+bool WeightedResultsReportPart::ReadsResults(const SectionSPtr& section)
+{
+    if (!IsSectionWritten(section))
+        return false;
+    const auto& parts = section->subSections;
+    return IsSectionSelected(parts, {STATISTICS}) || IsSectionSelected(parts, {DIRECTION_GRAPH}) ||
+           IsSectionSelected(parts, {SUMMARIES});
+}
+
+QString WeightedResultsReportPart::RefusedFieldRead(const SectionSPtr& section, const WeightedAccelerometerBasedView& view)
+{
+    if (!ReadsResults(section))
+        return QString();
+    // The summaries' Table 2 is the running-RMS history, the one value of the window length:
+    // Table 1's MTVV is the largest one-second running RMS, whatever the window.
+    return view.RefusedFieldNamedOf(IsSectionSelected(section->subSections, {SUMMARIES}));
 }
 
 void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures) const
@@ -164,10 +187,14 @@ void WeightedResultsReportPart::Take(Values& values, int pageWidth, SnapshotPict
         return;
     const auto& sections = m_section->subSections;
     values.name = m_section->name;
-    values.statistics = IsSectionSelected(sections, {QStringLiteral("Statistics")});
-    values.directionGraph = IsSectionSelected(sections, {QStringLiteral("Direction Graph")});
-    values.summaries = IsSectionSelected(sections, {QStringLiteral("Weighted Acceleration Summaries")});
+    values.statistics = IsSectionSelected(sections, {STATISTICS});
+    values.directionGraph = IsSectionSelected(sections, {DIRECTION_GRAPH});
+    values.summaries = IsSectionSelected(sections, {SUMMARIES});
     values.columnTitles = m_columnTitles;
+    // A standard's lines alone read none of the results (ReadsResults): nothing of them is
+    // asked, nor the view brought up to date for them.
+    if (!ReadsResults(m_section))
+        return;
     // A view without values says why, which the part writes in place of their tables and
     // graphs: the analysis still holds those of a band limit no longer on show.
     values.nothing = m_nothing ? m_nothing() : QString();

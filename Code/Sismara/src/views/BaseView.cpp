@@ -67,6 +67,21 @@ QString OffsetFieldOf(int direction)
     return QStringLiteral("the %1's %2 offset").arg(BaseView::RAW_DATA_VIEW, axis);
 }
 
+// Why the raw view's offset field of `direction` refuses its text, naming that field as another
+// view names it ('The Raw Data View's Y offset "2.500" could be ...'); empty while it does not.
+QString OffsetRefusalOf(const FileAnalysisDataSPtr& file, int direction)
+{
+    const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr();
+    const RawViewDataSPtr axis = raw ? raw->GetRawViewData(direction) : RawViewDataSPtr();
+    const QString refusal = axis ? axis->GetOffsetRefusal() : QString();
+    // The field's refusal names it first: "The offset ...".
+    const QString the = QStringLiteral("The offset ");
+    if (!refusal.startsWith(the))
+        return refusal;
+    const QString field = OffsetFieldOf(direction);
+    return field.left(1).toUpper() + field.mid(1) + QLatin1Char(' ') + refusal.mid(the.size());
+}
+
 } // namespace
 
 class BaseViewImpl
@@ -277,6 +292,18 @@ QString BaseView::WhyResultsNotCurrentNamed() const
 
 QString BaseView::RefusedFieldNamed() const { return d->closing ? QString() : InputProblemNamed(); }
 
+QString BaseView::RefusedFieldNamedOfAxis(int direction) const
+{
+    const QString problem = d->closing ? QString() : InputProblem();
+    if (problem.isEmpty())
+        return QString();
+    // Every view takes the raw view's offsets last: a problem that is no offset's is the view's
+    // own, which all its values read.
+    if (problem != OffsetRefusal())
+        return InputProblemNamed();
+    return direction >= 1 && direction <= 3 ? OffsetRefusalOf(d->data, direction) : QString();
+}
+
 bool BaseView::ShowsResultsOfInputsInUse() const
 {
     // As ShowResultsStanding decides which values it dims.
@@ -454,15 +481,7 @@ QString BaseView::ValuesInUse() const { return QString(); }
 QString BaseView::OffsetRefusal() const
 {
     const int direction = RefusedOffsetAxis(d->data);
-    if (direction == 0)
-        return QString();
-    const QString refusal = d->data->GetRawData()->GetRawViewData(direction)->GetOffsetRefusal();
-    // The field's refusal names it first: "The offset ...".
-    const QString the = QStringLiteral("The offset ");
-    if (!refusal.startsWith(the))
-        return refusal;
-    const QString field = OffsetFieldOf(direction);
-    return field.left(1).toUpper() + field.mid(1) + QLatin1Char(' ') + refusal.mid(the.size());
+    return direction == 0 ? QString() : OffsetRefusalOf(d->data, direction);
 }
 
 QString BaseView::OffsetInUse() const

@@ -9,7 +9,6 @@
 #include "views/plots/ReadableScales.h"
 
 #include <Sismara/weighted/SummaryText.h>
-#include <Sismara/weighted/WBWeightedAccelerationSummaries.h>
 #include <Sismara/weighted/WeightedAccelerationSummaries.h>
 #include <Sismara/views/BandBars.h>
 #include <Sismara/views/HistogramMouseMoveGrabber.h>
@@ -488,6 +487,20 @@ QString WeightedAccelerometerBasedView::InputProblemNamed() const
     return BaseView::InputProblemNamed();
 }
 
+QString WeightedAccelerometerBasedView::RefusedFieldNamedOf(bool history) const
+{
+    if (history || d->WindowLengthProblem().isEmpty())
+        return RefusedFieldNamed();
+    if (IsClosing())
+        return QString();
+    // The window length aside, in the order InputProblem takes them.
+    const QString own = BaseView::InputProblem();
+    if (!own.isEmpty())
+        return NamedAsFieldOf(GetTitle(), own);
+    const QString band = BandLimitRefusal(GetFileAnalysisData());
+    return band.isEmpty() ? OffsetRefusal() : band;
+}
+
 QString WeightedAccelerometerBasedView::ValuesInUse() const
 {
     const FileAnalysisDataSPtr file = GetFileAnalysisData();
@@ -650,10 +663,7 @@ QList<QWidget*> WeightedAccelerometerBasedView::ResultWidgetsOfRefusedFields() c
                             BandLimitRefusal(GetFileAnalysisData()).isEmpty() && OffsetRefusal().isEmpty();
     if (!windowOnly)
         return all;
-    QList<QWidget*> results{d->historyTable};
-    for (QLabel* label : d->summaryLabels.value(WBWeightedAccelerationSummaries::MTVV_TITLE))
-        results << label;
-    return results;
+    return {d->historyTable};
 }
 
 void WeightedAccelerometerBasedView::OnCalculationDone()

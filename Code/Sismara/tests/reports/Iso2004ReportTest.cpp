@@ -328,8 +328,9 @@ TEST_F(Iso2004ReportTest, OnlyTheAnalysisPartWaitsOnARefusedExposure)
 // A field of the worker's exposure that refuses its text ("abc" hours or days) is read by the
 // exposure written and by the assessment calculated with it, not by the summaries or the
 // response graphs, which the view keeps undimmed: a report of the summaries alone, the other
-// parts unticked, is written, and one of the exposure or the assessment waits, named on the
-// section page with the field and its view. The days once held a report of the summaries alone.
+// parts unticked, is written as the whole report wrote it before the field refused its text, and
+// one of the exposure or the assessment waits, named on the section page with the field and its
+// view. The days once held a report of the summaries alone.
 struct ExposureWaitCase
 {
     const char* name;
@@ -349,6 +350,18 @@ class Iso2004ExposureWaitTest : public Iso2004ReportTest, public ::testing::With
 TEST_P(Iso2004ExposureWaitTest, OnlyThePartsThatReadTheFieldWait)
 {
     const ExposureWaitCase& c = GetParam();
+    quortest::ModalAnswerer answerer([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->accept();
+    });
+    const ExportAlgorithmHandlerSPtr writer(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get()));
+    // The whole report, before the field refuses its text.
+    const QString whole = dir.filePath("whole.txt");
+    {
+        reporttest::WizardDriver driver(writer);
+        driver.ShowTreeFor(whole);
+        ASSERT_TRUE(driver.FinishAndExport());
+    }
     TypedNumberBox* field = view->findChild<QGroupBox*>()->findChildren<TypedNumberBox*>().value(c.field);
     ASSERT_NE(field, nullptr);
     field->setFocus();
@@ -358,11 +371,7 @@ TEST_P(Iso2004ExposureWaitTest, OnlyThePartsThatReadTheFieldWait)
     ASSERT_FALSE(field->Problem().isEmpty());
 
     const QString path = dir.filePath("report.txt");
-    quortest::ModalAnswerer answerer([](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            box->accept();
-    });
-    reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+    reporttest::WizardDriver driver(writer);
     driver.ShowTreeFor(path);
     for (const QString& unticked : c.unticked)
         driver.ClickBox(unticked);
@@ -389,6 +398,12 @@ TEST_P(Iso2004ExposureWaitTest, OnlyThePartsThatReadTheFieldWait)
     EXPECT_TRUE(text.contains("\nX\t" + summaries.value(0).value(1) + "\t")) << text.toStdString();
     EXPECT_FALSE(text.contains("Worker's Exposure")) << text.toStdString();
     EXPECT_FALSE(text.contains("Assessment of adverse health effect")) << text.toStdString();
+    // The summaries as the whole report wrote them before the field refused its text.
+    const QString wholeText = reporttest::ReadText(whole);
+    const int from = wholeText.indexOf("Lumbar Spine Acceleration Summaries\n");
+    const int to = wholeText.indexOf("Assessment of adverse health effect\n");
+    ASSERT_TRUE(from >= 0 && to > from) << wholeText.toStdString();
+    EXPECT_EQ(text, TITLE + "\n" + wholeText.mid(from, to - from));
 }
 
 const QString SUMMARIES = QStringLiteral("ISO 2631-5 2004/Lumbar Spine Acceleration Summaries");

@@ -365,6 +365,110 @@ TEST_F(Iso2018ReportTest, IsRefusedWhileTheYearOfBirthIsRefused)
     EXPECT_TRUE(written.readAll().contains("\nYear of birth;1980\n"));
 }
 
+// The year of birth refusing what was typed into it holds only the parts that read it: the year
+// of birth line, and the R factor, calculated with it. Every part unticked and one ticked again
+// on the wizard's data page as a user clicks them, a part that does not read the year (a unit,
+// the file path, the exposures) lets Finish write it, as the report with everything ticked wrote
+// it before the year refused its text; a part that reads it keeps Finish greyed, the field named.
+// "Height unit" alone once waited on the year as every part did.
+struct YearRefusedCase
+{
+    const char* name;
+    const char* typed;
+    bool german;
+    // Ticked again, by their paths under "ISO 2631-5 2018".
+    QStringList ticked;
+    // The first fields of the rows written after the title, taken in order from the whole
+    // report; empty: the parts wait on the year.
+    QStringList rows;
+};
+
+void PrintTo(const YearRefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class Iso2018YearRefusedTest : public Iso2018ReportTest, public ::testing::WithParamInterface<YearRefusedCase>
+{
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Iso2018ReportTest::TearDown();
+    }
+};
+
+TEST_P(Iso2018YearRefusedTest, OnlyThePartsThatReadTheYearWait)
+{
+    const YearRefusedCase& c = GetParam();
+    QLocale::setDefault(c.german ? QLocale(QLocale::German) : QLocale::c());
+    RunReferenceScenario();
+    const ExportAlgorithmHandlerSPtr shared(new ExportAlgorithmHandlerWBISO263152018(view.get()));
+    const QString root = QStringLiteral("ISO 2631-5 2018");
+    const QString whole = QDir(folder.path()).filePath("whole.csv");
+    {
+        reporttest::WizardDriver driver(shared);
+        driver.ShowTreeFor(whole);
+        ASSERT_TRUE(driver.FinishAndExport()) << modals.boxes.join('|').toStdString();
+    }
+    ASSERT_EQ(reporttest::ReadText(whole), FullText(";", view->GetWrittenRFactor()));
+
+    TypedNumberBox* year = nullptr;
+    for (QGroupBox* group : view->findChildren<QGroupBox*>())
+        if (group->title() == QStringLiteral("Properties"))
+            year = group->findChild<TypedNumberBox*>();
+    ASSERT_NE(year, nullptr);
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, QString::fromLatin1(c.typed));
+    QTest::keyClick(year, Qt::Key_Tab);
+    ASSERT_FALSE(year->Problem().isEmpty()) << c.typed;
+
+    const QString path = QDir(folder.path()).filePath("part.csv");
+    reporttest::WizardDriver driver(shared);
+    driver.ShowTreeFor(path);
+    driver.ClickBoxUntil(root, Qt::Unchecked);
+    for (const QString& ticked : c.ticked)
+        driver.ClickBoxUntil(root + QLatin1Char('/') + ticked, Qt::Checked);
+    const QString said = driver.TextBelowTheTree();
+    quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-iso2018-year-refused-%1").arg(QLatin1String(c.name)));
+    if (c.rows.isEmpty()) {
+        EXPECT_EQ(said, "The " + TITLE + " View's " + year->Problem().mid(4) + " The section \"" + root +
+                            "\" waits on it.");
+        EXPECT_FALSE(driver.CanFinish());
+        driver.Finish();
+        EXPECT_TRUE(driver.wizard.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    EXPECT_EQ(said, QString());
+    ASSERT_TRUE(driver.FinishAndExport()) << modals.boxes.join('|').toStdString();
+    EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
+    const QList<QStringList> wholeRows = reporttest::ParseDelimited(reporttest::ReadText(whole), QLatin1Char(';'));
+    QList<QStringList> expected{{TITLE}};
+    int at = 0;
+    for (const QString& first : c.rows) {
+        while (at < wholeRows.size() && wholeRows[at].value(0) != first)
+            ++at;
+        ASSERT_LT(at, wholeRows.size()) << first.toStdString();
+        expected << wholeRows[at++];
+    }
+    EXPECT_EQ(reporttest::ParseDelimited(reporttest::ReadText(path), QLatin1Char(';')), expected)
+        << reporttest::ReadText(path).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Iso2018YearRefusedTest,
+    ::testing::Values(
+        YearRefusedCase{"HeightUnit", "1,5", false, {"Height unit"}, {"Properties", "Height Unit"}},
+        YearRefusedCase{"HeightUnitWithAGroupedYearUnderGerman", "1.980", true, {"Height unit"},
+                        {"Properties", "Height Unit"}},
+        YearRefusedCase{"FilePathAndWeightUnit", "1,5", false, {"File path", "Weight unit"},
+                        {"Properties", "File path", "Weight Unit"}},
+        YearRefusedCase{"Exposures", "abc", false, {"Exposures"},
+                        {"Exposures", LOADER, "Posture", "Seat", "Lumbar", "Hands", "Feet", "Truck", "Posture", "Seat",
+                         "Lumbar", "Hands", "Feet"}},
+        YearRefusedCase{"YearOfBirth", "1,5", false, {"Year of birth"}, {}},
+        YearRefusedCase{"HeightUnitAndResults", "1.980", true, {"Height unit", "Results"}, {}}),
+    [](const ::testing::TestParamInfo<YearRefusedCase>& info) { return std::string(info.param.name); });
+
 // What each choice of ticks writes.
 TEST_F(Iso2018ReportTest, SectionCases)
 {

@@ -708,10 +708,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowCase{"AThousandWithAPointUnderEnglish", "1.000", QLocale::English, 1.0, "1.000"}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
-// A window length refused on a whole-body view: of its values the running RMS and MTVV, the
-// largest running RMS of each axis and of their sum, are not of the settings on show and are
-// dimmed; the band spectra, RMS, peaks, crest factors and VDV do not depend on the window and
-// stand as they are (they were once dimmed too).
+// A window length refused on a whole-body view: of its values the running-RMS history alone is
+// not of the settings on show and is dimmed; the band spectra, RMS, peaks, crest factors, VDV and
+// MTVV (the largest one-second running RMS, whatever the window) do not depend on the window and
+// stand as they are (they were once dimmed too, MTVV until a report of the statistics waited on
+// the window length for it).
 TEST_F(ResultViewsTest, ARefusedWindowLengthDimsTheValuesOfTheWindowAlone)
 {
     viewstest::ControllerStandIn host;
@@ -722,11 +723,10 @@ TEST_F(ResultViewsTest, ARefusedWindowLengthDimsTheValuesOfTheWindowAlone)
     QTest::keyClicks(field, QStringLiteral("abc"));
     ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
     ASSERT_TRUE(viewstest::StripOf(view).shown);
-    QList<QWidget*> windowed{view->findChild<QTableView*>()};
-    for (int direction = 1; direction <= 4; ++direction)
-        windowed << Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction);
-    ASSERT_FALSE(windowed.contains(nullptr));
+    const QList<QWidget*> windowed{view->findChild<QTableView*>()};
     ASSERT_TRUE(view->findChild<QTableView*>()->isVisible());
+    for (int direction = 1; direction <= 4; ++direction)
+        ASSERT_NE(Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction), nullptr);
     viewstest::ExpectDimmedOnly(view, windowed, "window length refused");
     quortest::GrabEvidence(view, QStringLiteral("iso-2631-1-window-length-refused"));
 }
@@ -823,14 +823,10 @@ TEST_F(ResultViewsTest, AWindowLongerThanTheSelectionIsTheSelectionsDuration)
     EXPECT_EQ(HistoryTable(view)->rowCount(), 1);
     EXPECT_FALSE(viewstest::StripOf(view).shown) << viewstest::StripOf(view).text;
 
-    // Its values of the window are those a refused length then sets aside: the running RMS and
-    // MTVV.
+    // Its values of the window are those a refused length then sets aside: the running RMS.
     type(QStringLiteral("abc"));
     ASSERT_TRUE(QUOR_EVENTUALLY(!field->toolTip().isEmpty(), field->text().toStdString(), 30000));
-    QList<QWidget*> windowed{view->findChild<QTableView*>()};
-    for (int direction = 1; direction <= 4; ++direction)
-        windowed << Summary(view, WBWeightedAccelerationSummaries::MTVV_TITLE, direction);
-    viewstest::ExpectDimmedOnly(view, windowed, "after a window of the selection's duration");
+    viewstest::ExpectDimmedOnly(view, {view->findChild<QTableView*>()}, "after a window of the selection's duration");
 }
 
 struct ViewKind

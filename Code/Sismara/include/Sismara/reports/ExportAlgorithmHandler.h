@@ -53,7 +53,9 @@ public:
     // The open views this report reads, in the order they compute (each may read what the one
     // before it computed); none by default. They must outlive the writer.
     virtual QList<BaseView*> GetViews() const;
-    // The views of GetViews whose results the top-level section filed under `key` writes; by
+    // The views of GetViews whose results the parts ticked under the top-level section filed
+    // under `key` write: none for a part that writes only settings on show (an application's
+    // name), which waits on nothing of the view and has the export compute nothing for it. By
     // default all of them.
     virtual QList<BaseView*> GetViewsOf(const QString& key) const;
     // The views of GetViews that a ticked top-level section reads (GetViewsOf), in their order:
@@ -68,11 +70,12 @@ public:
     // followed by the ticked sections that wait on it ('Not computed for the current settings:
     // the FFT Data View's low cut-off "1,5" is not a number. The section "Whole Body ISO 2631 -
     // 1 Data" waits on it.'), one line for each reason. A section waits only on what its ticked
-    // parts read: while a view's results are those of its inputs in use, a text refused besides
-    // them (BaseView::ShowsResultsOfInputsInUse), a section waits on that view only when its
-    // ticked parts read a field that refuses its text (RefusedFieldRead), which is then the one
-    // named. The fields that the writer reads as they stand (RefusedInputRead) come last. Empty
-    // when no ticked section waits on anything. `why` is asked only of views of GetViewsToRead.
+    // parts read: on a view only when they write its results (GetViewsOf), and while the view's
+    // results are those of its inputs in use, a text refused besides them
+    // (BaseView::ShowsResultsOfInputsInUse), only when the results they write read a field that
+    // refuses its text (RefusedFieldRead), which is then the one named. The fields that the
+    // writer reads as they stand (RefusedInputRead) come last. Empty when no ticked section waits
+    // on anything. `why` is asked only of views of GetViewsToRead.
     QString WhySectionsWait(const std::function<QString(const BaseView*)>& why) const;
     // Whether a top-level section is written (IsSectionWritten): something ticked writes.
     bool HasSectionsToWrite() const;

@@ -30,7 +30,8 @@ public:
 protected:
     // The view is read as it stands, never computed by the export: a field of it that refuses
     // its text (its getters would give the value from before it), named with the view, holds
-    // the whole report while anything of it is ticked.
+    // the parts ticked that read it: the year of birth line the year, the results every input of
+    // the calculation; the path, the units, the exposures, patterns and years none.
     QString RefusedInputRead(const QString& key) const override;
 
 private:

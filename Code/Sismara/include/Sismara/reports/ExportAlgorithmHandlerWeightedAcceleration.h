@@ -47,12 +47,17 @@ public:
     // The raw data, FFT, PSD and result views, in this order.
     QList<BaseView*> GetViews() const override;
     // "Raw Data": the raw view; "Spectral Data": the FFT and PSD views; the analysis' part: its
-    // result view.
+    // result view, while a table or a graph of it is ticked (a standard's own lines, an
+    // application or a duration, read settings on show only).
     QList<BaseView*> GetViewsOf(const QString& key) const override;
 
 protected:
     // "Raw Data": the raw view's field that the directions ticked read (a page's offset, and for
-    // its RMS its number of averages), not another page's.
+    // its RMS its number of averages), not another page's. "Spectral Data": the FFT or PSD
+    // view's field that the directions ticked read (the view's settings, and for a graph its
+    // axis' offset). The analysis' part: the result view's
+    // field that its tables and graphs ticked read (the window length for the running-RMS
+    // history alone; the band limit and the offsets for all).
     QString RefusedFieldRead(const QString& key, const BaseView* view) const override;
 
     // What a standard adds to its part: after the running-RMS lines (text, each hook's result
@@ -67,7 +72,9 @@ protected:
     // The result view's title without " View": the key of the analysis's section.
     QString GetAlgorithmName() const;
     // A selected sub-section of the analysis's section, filed under its name (replacing one of
-    // that name), for a standard's own lines; the section made.
+    // that name), for a standard's own lines; the section made. Such a line writes a setting on
+    // show, none of the view's results, and waits on nothing (WeightedResultsReportPart::
+    // ReadsResults).
     SectionSPtr AddAlgorithmSection(const QString& name);
     // Whether that sub-section exists and is selected, looked up afresh.
     bool IsAlgorithmSectionSelected(const QString& name) const;

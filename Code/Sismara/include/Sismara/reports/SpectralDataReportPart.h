@@ -19,6 +19,7 @@ namespace quor {
 namespace sismara {
 
 using kel::utils::ComputationProgress;
+class BaseView;
 class SnapshotPictures;
 
 // The "Spectral Data" part of a report: per direction the FFT parameters and spectrum plot,
@@ -85,6 +86,12 @@ public:
     // "Spectral Data" with "X", "Y", "Z", each with "Graph" and "Statistics"; all selected.
     static SectionSPtr CreateSections();
     static SectionSPtr CreateDirectionSections(const QString& direction);
+    // Of the fields of `view` (the FFT or the PSD view) that refuse their text, the first that
+    // the parts ticked under `section` read, from X to Z (BaseView::RefusedFieldNamedOfAxis): a
+    // direction's statistics the settings its spectra are computed with (the view's own
+    // fields), its graph the spectrum, which reads that axis' offset besides. Empty when they
+    // read none.
+    static QString RefusedFieldRead(const SectionSPtr& section, const BaseView& view);
 
     // On the window's thread: the values as they stand, into `values`; the pictures
     // (`pageWidth` wide) only when `pageWidth` is not 0, added to `pictures`, which picture

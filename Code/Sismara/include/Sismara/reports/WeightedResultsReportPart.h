@@ -23,6 +23,7 @@ namespace sismara {
 using kel::utils::ComputationProgress;
 class SnapshotPictures;
 class WeightedAccelerationSummaries;
+class WeightedAccelerometerBasedView;
 
 // The results part of a frequency-weighted acceleration report: the summary table (Table 1),
 // the running RMS history (Table 2), the weighted one-third-octave spectrum (Table 3), the
@@ -67,6 +68,18 @@ public:
 
     // `name` with "Statistics", "Direction Graph" and "Weighted Acceleration Summaries".
     static SectionSPtr CreateSections(const QString& name);
+
+    // What the parts ticked under `section` read of the result view, which decides what they
+    // wait on. Its results are read by the three parts above only: a standard's own lines (an
+    // application, a duration, the caution zone's fixed curves, the TLV table) write settings on
+    // show, and the recording's rate note and what the view says in place of values go with the
+    // results.
+    static bool ReadsResults(const SectionSPtr& section);
+    // Of the result view's fields that refuse their text, the one that the results ticked under
+    // `section` read (WeightedAccelerometerBasedView::RefusedFieldNamedOf): the running-RMS
+    // history of "Weighted Acceleration Summaries" its window length, every table and graph the
+    // FFT view's band limit and the raw view's offsets. Empty when they read none.
+    static QString RefusedFieldRead(const SectionSPtr& section, const WeightedAccelerometerBasedView& view);
 
     // On the window's thread: the values as they stand, into `values`; the graphs, pictured
     // `pageWidth` wide (none when it is 0), added to `pictures`, which picture them into

@@ -100,6 +100,13 @@ public:
     // The field the view waits on while it refuses its text, named so (InputProblemNamed);
     // empty while none does.
     QString RefusedFieldNamed() const;
+    // Of the fields RefusedFieldNamed may name, the one that the view's values of axis
+    // `direction` (1 to 3) read: the view's own fields (and another view's it computes with,
+    // such as the FFT view's band limit), then the raw view's offset of that axis alone, with
+    // which that axis' samples are taken; for 0, the view's own fields alone, which the settings
+    // it computes with are, and the offsets are not. Named as RefusedFieldNamed names it; empty
+    // while none of them refuses its text.
+    QString RefusedFieldNamedOfAxis(int direction) const;
     // Whether the results on show are those of the inputs in use while a field refuses its text
     // (InputProblem): those of the settings on show but for that text. The values that do not
     // depend on the refused field are then those of the settings on show, and the view dims

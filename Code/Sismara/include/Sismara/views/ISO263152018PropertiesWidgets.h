@@ -51,6 +51,9 @@ public:
 
     int GetYearOfBirth() const;
     void SetYearOfBirth(int year);
+    // Why the year of birth field refuses its text, naming the field; empty while it takes it
+    // (GetYearOfBirth then gives the year before the text).
+    QString GetYearOfBirthProblem() const;
     // Always a unit of the combo's type: a unit the combo does not hold selects the type's
     // default unit.
     kel::utils::UnitValue::Unit GetWeightUnit() const;

@@ -87,6 +87,11 @@ public:
     // that refuses its text, named); empty when every field takes its text. The getters then
     // give the value from before it, which a report must not pass off as the one typed.
     QString GetRefusedInput() const;
+    // Why the year of birth typed cannot be used, the field named with the view as
+    // RefusedFieldNamed names it; empty while it can (or the view is closing). Of the fields that
+    // refuse their text, the one a report of the year alone waits on: the units, the tables and
+    // the recordings' graphs do not depend on it.
+    QString GetRefusedYearOfBirth() const;
     // The "R Factor" result as the view shows it, written the user's way ("0,456" under German),
     // and as a report writes it, with a point whatever the user's locale; empty before a result.
     QString GetRFactorText() const;

@@ -65,6 +65,14 @@ public:
     // (InputProblem), its values set aside.
     double GetWindowLength() const;
 
+    // Of the fields that refuse their text, the one that the view's values read, named as
+    // outside the view (BaseView::RefusedFieldNamed): the FFT view's band limit and the raw
+    // view's offsets for every value, and with `history` the window length, which the
+    // running-RMS history alone is taken over (the band spectra, RMS, peaks, crest factors, VDV
+    // and MTVV, the largest one-second running RMS, do not depend on it). Empty while none of
+    // them does.
+    QString RefusedFieldNamedOf(bool history) const;
+
     // The plot of direction 1, 2 or 3; null for any other.
     QWidget* GetDirectionGraph(int direction) const;
     // The analysis on show; null before SetAlgorithm.
@@ -104,9 +112,9 @@ protected:
     // The direction plots, the summaries with their note and the running-RMS table; not the
     // selectors, the window length or the caution zone's fixed curves.
     QList<QWidget*> ResultWidgets() const override;
-    // While only the window length refuses its text: the running RMS and MTVV, its largest
-    // value, which alone depend on the window (the spectra, RMS, peaks, crest factors and VDV
-    // do not); otherwise all of ResultWidgets.
+    // While only the window length refuses its text: the running-RMS history, which alone
+    // depends on the window (the spectra, RMS, peaks, crest factors, VDV and MTVV, the largest
+    // one-second running RMS, do not); otherwise all of ResultWidgets.
     QList<QWidget*> ResultWidgetsOfRefusedFields() const override;
     // The window-length field keeps to the duration of the samples analysed, which the
     // selections decide.

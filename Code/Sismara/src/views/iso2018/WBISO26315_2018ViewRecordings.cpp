@@ -253,6 +253,12 @@ int WBISO26315_2018View::GetYearOfBirth() const { return d->properties.GetYearOf
 
 QString WBISO26315_2018View::GetRefusedInput() const { return InputProblem(); }
 
+QString WBISO26315_2018View::GetRefusedYearOfBirth() const
+{
+    const QString problem = d->properties.GetYearOfBirthProblem();
+    return problem.isEmpty() || IsClosing() ? QString() : NamedAsFieldOf(GetTitle(), problem);
+}
+
 QString WBISO26315_2018View::GetRFactorText() const { return d->rFactor->text(); }
 
 QwtPlot* WBISO26315_2018View::GetGraph(const QString& tab, const QString& subTab) const

@@ -246,6 +246,11 @@ int ISO263152018PropertiesWidgets::GetYearOfBirth() const
 
 void ISO263152018PropertiesWidgets::SetYearOfBirth(int year) { d->yearOfBirth->setValue(year); }
 
+QString ISO263152018PropertiesWidgets::GetYearOfBirthProblem() const
+{
+    return d->yearOfBirth ? d->yearOfBirth->Problem() : QString();
+}
+
 UnitValue::Unit ISO263152018PropertiesWidgets::GetWeightUnit() const { return CurrentUnit(d->weightUnit); }
 
 QString ISO263152018PropertiesWidgets::GetWeightUnitName() const { return d->weightUnit->currentText(); }
