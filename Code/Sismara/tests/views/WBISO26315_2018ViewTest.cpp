@@ -3115,6 +3115,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RenewedCase
 {
     const char* name;
+    const char* locale;
     QMessageBox::StandardButton answer;
     // The cell selected and edited last before New, with the text typed into it; its editor left
     // open (the click on New ends it) or closed with Tab.
@@ -3194,6 +3195,7 @@ QList<QImage> Fields(const ViewDriver& driver, const QImage& screen)
 TEST_P(RenewedLooksTest, AsANewView)
 {
     const RenewedCase& c = GetParam();
+    const LocaleScope locale(c.locale);
     Modals modals;
     modals.unsaved = c.answer;
     QStringList fresh;
@@ -3239,8 +3241,8 @@ TEST_P(RenewedLooksTest, AsANewView)
     const QList<QImage> fields = Fields(driver, screen);
     ASSERT_EQ(fields.size(), freshFields.size());
     for (int i = 0; i < fields.size(); ++i) {
-        EXPECT_TRUE(fields[i] == freshFields[i]) << "field " << i << " is drawn as " << renewed.value(i).toStdString()
-                                                 << " is not, in a new view";
+        EXPECT_TRUE(fields[i] == freshFields[i])
+            << "the field that answers \"" << renewed.value(i).toStdString() << "\" is drawn otherwise than in a new view";
         if (fields[i] != freshFields[i]) {
             quortest::KeepEvidence(fields[i].scaled(fields[i].size() * 6), QStringLiteral("iso2018-renewed-field-%1-%2").arg(i).arg(c.name));
             quortest::KeepEvidence(freshFields[i].scaled(freshFields[i].size() * 6),
@@ -3251,11 +3253,13 @@ TEST_P(RenewedLooksTest, AsANewView)
 
 INSTANTIATE_TEST_SUITE_P(
     New, RenewedLooksTest,
-    ::testing::Values(RenewedCase{"SavedAWeightTyped", QMessageBox::Save, YEARS, 1, "75", false},
-                      RenewedCase{"DiscardedAWeightTyped", QMessageBox::Discard, YEARS, 1, "75", false},
-                      RenewedCase{"DiscardedADurationBeingTyped", QMessageBox::Discard, PATTERNS, 2, "1800", true},
-                      RenewedCase{"SavedADurationBeingTyped", QMessageBox::Save, PATTERNS, 2, "1800", true},
-                      RenewedCase{"DiscardedARenamedExposure", QMessageBox::Discard, EXPOSURES, 0, "Dozer", false}),
+    ::testing::Values(RenewedCase{"SavedAWeightTyped", "C", QMessageBox::Save, YEARS, 1, "75", false},
+                      RenewedCase{"DiscardedAWeightTyped", "C", QMessageBox::Discard, YEARS, 1, "75", false},
+                      RenewedCase{"SavedAWeightTypedUnderGerman", "de_DE", QMessageBox::Save, YEARS, 1, "75,5", false},
+                      RenewedCase{"DiscardedADurationBeingTyped", "C", QMessageBox::Discard, PATTERNS, 2, "1800", true},
+                      RenewedCase{"SavedADurationBeingTyped", "C", QMessageBox::Save, PATTERNS, 2, "1800", true},
+                      RenewedCase{"DiscardedARenamedExposure", "C", QMessageBox::Discard, EXPOSURES, 0, "Dozer",
+                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedYearCase
