@@ -323,6 +323,11 @@ QSize TypedNumberBox::minimumSizeHint() const { return sizeHint(); }
 
 void TypedNumberBox::OnTextChanged(const QString& text)
 {
+    // The arrows are drawn by the field itself, not by its text: one greys at a bound only once
+    // the field is drawn again, as a spin box is whenever its value changes. Without it, a value
+    // the program set at its least kept the down arrow drawn active until something else drew
+    // the field.
+    update();
     double read = d->value;
     QString why;
     // Greyed with no text, the field stands for no value of its own and keeps the one in use.

@@ -12,6 +12,8 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -252,6 +254,80 @@ TEST(TypedNumberBox, ArrowsAndTheWheelStepFromTheValueInUse)
     EXPECT_EQ(box.value(), 1.0);
     EXPECT_TRUE(box.Problem().isEmpty());
 }
+
+// ------------------------------------------------------------------ The arrows as drawn
+
+// stepEnabled is the field's own (protected); reached as the style is, through the base class.
+struct ArrowsOf : QAbstractSpinBox
+{
+    static QAbstractSpinBox::StepEnabled Of(const QAbstractSpinBox& box) { return (box.*(&ArrowsOf::stepEnabled))(); }
+};
+
+struct ArrowCase
+{
+    const char* name;
+    double start;
+    // What changes the value in use (or the range) once the field is on the screen.
+    void (*act)(TypedNumberBox* box);
+    QAbstractSpinBox::StepEnabled arrows;
+};
+
+void PrintTo(const ArrowCase& c, std::ostream* out) { *out << c.name; }
+
+class ArrowsAsDrawn : public ::testing::TestWithParam<ArrowCase>
+{
+};
+
+// The field as it stands on the screen (its window's pixels, as last painted) against the field
+// drawn afresh: the text aside (its own widget, with its cursor), the same pixels. The arrows
+// greyed at a bound are drawn so at once, however the value got there: a year set by the
+// program at the least of its range kept its down arrow drawn active, as it was at the value
+// before, while a field drawn afresh greyed it.
+TEST_P(ArrowsAsDrawn, AreTheArrowsOfAFieldDrawnAfresh)
+{
+    const ArrowCase& c = GetParam();
+    TypedNumberBox box;
+    box.SetWholeNumber(true);
+    box.setRange(1926, 2126);
+    box.setValue(c.start);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+
+    c.act(&box);
+    // The paints asked for are done: nothing more would come of waiting.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(ArrowsOf::Of(box), c.arrows);
+    const auto withoutText = [&box](QImage image) {
+        QPainter(&image).fillRect(box.findChild<QLineEdit*>()->geometry(), Qt::magenta);
+        return image;
+    };
+    const QImage onScreen = box.screen()->grabWindow(box.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    quortest::KeepEvidence(onScreen, QStringLiteral("typed-number-arrows-on-screen-%1").arg(c.name));
+    quortest::KeepEvidence(afresh, QStringLiteral("typed-number-arrows-afresh-%1").arg(c.name));
+    EXPECT_TRUE(withoutText(onScreen) == withoutText(afresh)) << "the arrows on the screen are stale";
+}
+
+const QAbstractSpinBox::StepEnabled BOTH = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ArrowsAsDrawn,
+    ::testing::Values(
+        ArrowCase{"SetAtTheLeast", 1990, [](TypedNumberBox* box) { box->setValue(1926); },
+                  QAbstractSpinBox::StepUpEnabled},
+        ArrowCase{"SetAtTheGreatest", 1990, [](TypedNumberBox* box) { box->setValue(2126); },
+                  QAbstractSpinBox::StepDownEnabled},
+        ArrowCase{"SetOffTheLeast", 1926, [](TypedNumberBox* box) { box->setValue(1990); }, BOTH},
+        ArrowCase{"SteppedToTheLeast", 1927, [](TypedNumberBox* box) { box->stepBy(-1); },
+                  QAbstractSpinBox::StepUpEnabled},
+        ArrowCase{"ARangeFromTheValue", 1990, [](TypedNumberBox* box) { box->setMinimum(1990); },
+                  QAbstractSpinBox::StepUpEnabled},
+        ArrowCase{"ARangeUnderTheValue", 1990, [](TypedNumberBox* box) { box->setMaximum(1950); },
+                  QAbstractSpinBox::StepDownEnabled}),
+    [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
 
 TEST(TypedNumberBox, TheTextShownBeforeATypedValueIsReadWhenTypedAgain)
 {

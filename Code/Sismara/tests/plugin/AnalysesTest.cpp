@@ -108,42 +108,10 @@ bool ExportEnabled()
     return plugintest::Button(QStringLiteral("Import-Export"), QStringLiteral("Export to file"))->isEnabled();
 }
 
-// The summary grid's text in the row of `row` ("X-axis: " ...) and the column titled `column`.
-QString SummaryText(QWidget* view, const QString& row, const QString& column)
-{
-    for (QGroupBox* box : view->findChildren<QGroupBox*>()) {
-        if (box->title() != QStringLiteral("Weighted Acceleration Summaries"))
-            continue;
-        auto* grid = qobject_cast<QGridLayout*>(box->layout());
-        int r = -1, c = -1;
-        for (int i = 0; i < grid->rowCount(); ++i)
-            if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(i, 0) ? grid->itemAtPosition(i, 0)->widget() : nullptr))
-                if (label->text() == row)
-                    r = i;
-        for (int j = 0; j < grid->columnCount(); ++j)
-            if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(0, j) ? grid->itemAtPosition(0, j)->widget() : nullptr))
-                if (label->text() == column)
-                    c = j;
-        if (r > 0 && c > 0)
-            return qobject_cast<QLabel*>(grid->itemAtPosition(r, c)->widget())->text();
-    }
-    return QStringLiteral("(no such cell)");
-}
-
-// ISO 2631-1:1997 Table 3 weighting factors at a nominal centre, from the scipy-computed
-// table of the analyses' tests (column 4: Wd rounded, column 6: Wk rounded).
+// ISO 2631-1:1997 Table 3 weighting factors at a nominal centre (column 4: Wd, 6: Wk).
 double TableFactor(double frequency, int column)
 {
-    QFile file(QStringLiteral(SISMARA_FIXTURES "/WholeBodyWeightings.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1.0;
-    while (!file.atEnd()) {
-        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
-        if (!fields.first().startsWith(QLatin1Char('#')) && fields.size() > column &&
-            std::abs(fields.first().toDouble() - frequency) < 1e-9)
-            return fields.at(column).toDouble();
-    }
-    return -1.0;
+    return plugintest::WholeBodyFactor(QStringLiteral(SISMARA_FIXTURES "/WholeBodyWeightings.txt"), frequency, column);
 }
 
 // Where an export's writing is, as its asks find it on the disk, on the job's thread: the
@@ -488,7 +456,7 @@ private slots:
         auto* view = qobject_cast<WeightedAccelerometerBasedView*>(Views()->widget(3));
         QVERIFY(view != nullptr);
         const QString rms = QStringLiteral("aRMS<br />(m/s&sup2;)");
-        QUOR_VERIFY_EVENTUALLY(!SummaryText(view, "X-axis: ", rms).isEmpty(), view->IsComputing(), 30000);
+        QUOR_VERIFY_EVENTUALLY(!plugintest::SummaryText(view, "X-axis: ", rms).isEmpty(), view->IsComputing(), 30000);
         const QMap<int, double> computed = view->GetWeightedAccelerationSummaries()->GetSummaries().value(rms);
         const struct
         {
@@ -498,14 +466,14 @@ private slots:
         } axes[] = {{"X-axis: ", 1, TableFactor(8.0, 4)}, {"Y-axis: ", 2, TableFactor(4.0, 4)},
                     {"Z-axis: ", 3, TableFactor(16.0, 6)}};
         for (const auto& axis : axes) {
-            QCOMPARE(SummaryText(view, axis.row, rms), QString::number(computed.value(axis.direction), 'f', 2));
+            QCOMPARE(plugintest::SummaryText(view, axis.row, rms), QString::number(computed.value(axis.direction), 'f', 2));
             QVERIFY2(axis.factor > 0.0, axis.row);
             const double expected = axis.factor / std::sqrt(2.0);
             QVERIFY2(std::abs(computed.value(axis.direction) - expected) < 0.02 * expected,
                      qPrintable(QStringLiteral("%1 %2 vs %3").arg(axis.row).arg(computed.value(axis.direction)).arg(expected)));
         }
         // A laptop's maximised window (the README's picture is taken at the window's first size,
-        // by WindowSizeTest).
+        // by FirstAnalysisTest).
         const QSize size = plugintest::Window()->size();
         plugintest::Window()->resize(1366, 768);
         QTest::qWait(200);

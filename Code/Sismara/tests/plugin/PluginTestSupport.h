@@ -42,6 +42,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -62,6 +63,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cmath>
 #include <functional>
 
 namespace plugintest {
@@ -205,6 +207,46 @@ inline QToolButton* Button(const QString& group, const QString& text)
         if (button->text() == text)
             return button;
     return nullptr;
+}
+
+// The text of a weighted analysis's summary grid in the row of `row` ("X-axis: " ...) and the
+// column titled `column`.
+inline QString SummaryText(QWidget* view, const QString& row, const QString& column)
+{
+    for (QGroupBox* box : view->findChildren<QGroupBox*>()) {
+        if (box->title() != QStringLiteral("Weighted Acceleration Summaries"))
+            continue;
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        int r = -1, c = -1;
+        for (int i = 0; i < grid->rowCount(); ++i)
+            if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(i, 0) ? grid->itemAtPosition(i, 0)->widget() : nullptr))
+                if (label->text() == row)
+                    r = i;
+        for (int j = 0; j < grid->columnCount(); ++j)
+            if (auto* label = qobject_cast<QLabel*>(grid->itemAtPosition(0, j) ? grid->itemAtPosition(0, j)->widget() : nullptr))
+                if (label->text() == column)
+                    c = j;
+        if (r > 0 && c > 0)
+            return qobject_cast<QLabel*>(grid->itemAtPosition(r, c)->widget())->text();
+    }
+    return QStringLiteral("(no such cell)");
+}
+
+// A weighting factor of ISO 2631-1:1997 at a nominal centre, read from the scipy-computed table
+// at `table` (the fixture WholeBodyWeightings.txt: column 4 Wd as Table 3 rounds it, column 6
+// Wk); -1 when the table has none.
+inline double WholeBodyFactor(const QString& table, double frequency, int column)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1.0;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(QLatin1Char(' '));
+        if (!fields.first().startsWith(QLatin1Char('#')) && fields.size() > column &&
+            std::abs(fields.first().toDouble() - frequency) < 1e-9)
+            return fields.at(column).toDouble();
+    }
+    return -1.0;
 }
 
 // Runs deferred deletions, so that what was let go is gone.

@@ -869,7 +869,8 @@ private slots:
         QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Sum RMS (m/s²)"));
         QUOR_VERIFY_EVENTUALLY(model->rowCount() > 0, model->rowCount(), 60000);
         Settle();
-        // At the first size, the README's picture (tools/make-first-analysis-screenshot.sh).
+        // At the first size, after the rows before (not the README's picture: FirstAnalysisTest
+        // takes that one after the README's steps alone).
         quortest::GrabEvidence(window, QStringLiteral("first-analysis-%1").arg(SizeText(size)));
 
         QVERIFY2(!history->horizontalScrollBar()->isVisible(), qPrintable(SizeText(history->size())));

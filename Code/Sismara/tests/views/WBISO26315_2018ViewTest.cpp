@@ -55,6 +55,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSettings>
@@ -3106,6 +3107,163 @@ INSTANTIATE_TEST_SUITE_P(
                      "7,25", "", "x", QMessageBox::Discard},
         FreshNewCase{"TickedThenLockedByASevereSeatRecording", "C", {}, "", false, false, "3", "", "",
                      QMessageBox::Discard, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the user sees of the view's fields and tables once New has run, against a new view's,
+// widget by widget: each field's text and arrows (as the field answers, and as the screen shows
+// them: the field's pixels as last painted), each table's current cell, selection, open editors
+// and scrolling, the table in front, and whether the focus is left in a field or a table. After
+// Save, New left the year of birth at its least year with the down arrow drawn active (it was
+// not drawn again); after Discard, the Patterns and Years tables kept a current cell and its
+// highlight on their add rows (their rows removed one by one moved them there).
+struct RenewedCase
+{
+    const char* name;
+    const char* locale;
+    QMessageBox::StandardButton answer;
+    // The cell selected and edited last before New, with the text typed into it; its editor left
+    // open (the click on New ends it) or closed with Tab.
+    Table table;
+    int column;
+    const char* typed;
+    bool editorOpen;
+};
+
+void PrintTo(const RenewedCase& c, std::ostream* os) { *os << c.name; }
+
+class RenewedLooksTest : public WBISO26315_2018ViewTest, public ::testing::WithParamInterface<RenewedCase>
+{
+};
+
+// The arrows of a field as its style is asked for them (stepEnabled is protected).
+struct ArrowsOf : QAbstractSpinBox
+{
+    static QString Of(const QAbstractSpinBox* box)
+    {
+        const StepEnabled arrows = (box->*(&ArrowsOf::stepEnabled))();
+        return QStringLiteral("up %1, down %2")
+            .arg(arrows & StepUpEnabled ? "active" : "greyed", arrows & StepDownEnabled ? "active" : "greyed");
+    }
+};
+
+QStringList Appearance(const ViewDriver& driver)
+{
+    QStringList looks;
+    for (QAbstractSpinBox* box : driver.view->findChildren<QAbstractSpinBox*>())
+        looks << QStringLiteral("field %1%2: %3").arg(box->text(), box->isEnabled() ? "" : " greyed", ArrowsOf::Of(box));
+    for (Table table : {EXPOSURES, PATTERNS, YEARS}) {
+        QTableView* view = driver.Tab(table);
+        int editors = 0;
+        for (QWidget* child : view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            editors += child->isVisible() ? 1 : 0;
+        looks << QStringLiteral("%1: current %2,%3, %4 selected, %5 editors open, scrolled %6 across %7 down")
+                     .arg(driver.Tables()->tabText(table))
+                     .arg(view->currentIndex().row())
+                     .arg(view->currentIndex().column())
+                     .arg(view->selectionModel()->selectedIndexes().size())
+                     .arg(editors)
+                     .arg(view->horizontalScrollBar()->value())
+                     .arg(view->verticalScrollBar()->value());
+    }
+    looks << "in front: " + driver.Tables()->tabText(driver.Tables()->currentIndex());
+    QString focus = QStringLiteral("in no field or table");
+    if (QWidget* held = driver.view->window()->focusWidget())
+        for (QWidget* widget = held; widget != nullptr; widget = widget->parentWidget())
+            if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTableView*>(widget))
+                focus = QStringLiteral("in the %1 \"%2\"")
+                            .arg(widget->metaObject()->className(),
+                                 qobject_cast<QTableView*>(widget) ? driver.Tables()->tabText(driver.Tables()->indexOf(widget))
+                                                                  : qobject_cast<QAbstractSpinBox*>(widget)->text());
+    looks << "focus " + focus;
+    return looks;
+}
+
+// The view's window as the screen shows it: its pixels as last painted, the paints asked for
+// done (waiting would add none).
+QImage OnScreen(const ViewDriver& driver)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return driver.view->screen()->grabWindow(driver.view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Each field of the view as `screen` shows it.
+QList<QImage> Fields(const ViewDriver& driver, const QImage& screen)
+{
+    QList<QImage> fields;
+    for (QAbstractSpinBox* box : driver.view->findChildren<QAbstractSpinBox*>())
+        fields << screen.copy(QRect(box->mapTo(driver.view.get(), QPoint(0, 0)), box->size()));
+    return fields;
+}
+
+TEST_P(RenewedLooksTest, AsANewView)
+{
+    const RenewedCase& c = GetParam();
+    const LocaleScope locale(c.locale);
+    Modals modals;
+    modals.unsaved = c.answer;
+    QStringList fresh;
+    QList<QImage> freshFields;
+    {
+        ViewDriver driver;
+        driver.Activate();
+        const QImage screen = OnScreen(driver);
+        fresh = Appearance(driver);
+        freshFields = Fields(driver, screen);
+        quortest::KeepEvidence(screen, QStringLiteral("iso2018-renewed-fresh-%1").arg(c.name));
+    }
+    ASSERT_TRUE(fresh.contains(QStringLiteral("field %1: up active, down greyed").arg(ThisYear - 100)))
+        << fresh.join('\n').toStdString();
+
+    ViewDriver driver;
+    driver.AddExposure("Loader", {LoaderSeat()});
+    driver.AddPattern("Day", {{"Loader", 3600}});
+    driver.AddYear(2010, 80, 1.8, {{"Day", 220}});
+    TypeInto(driver.YearOfBirth(), "1990");
+    driver.Reach(c.table, 0, c.column);
+    tableinput::KeyIn(QString::fromLatin1(c.typed));
+    if (!c.editorOpen)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QStringList before = Appearance(driver);
+    ASSERT_NE(before, fresh);
+    quortest::KeepEvidence(OnScreen(driver), QStringLiteral("iso2018-renewed-before-new-%1").arg(c.name));
+
+    {
+        FileChoice choice(Path("renewed.quoriso"));
+        driver.Click(driver.FileButton("New file"));
+    }
+    ASSERT_EQ(modals.unsavedAsked, 1);
+    ASSERT_EQ(QFileInfo::exists(Path("renewed.quoriso")), c.answer == QMessageBox::Save);
+    // Back in the view's window once the question has gone.
+    driver.Activate();
+    const QImage screen = OnScreen(driver);
+    quortest::KeepEvidence(screen, QStringLiteral("iso2018-renewed-after-new-%1").arg(c.name));
+    const QStringList renewed = Appearance(driver);
+    EXPECT_EQ(renewed, fresh) << "before New:\n"
+                              << before.join('\n').toStdString() << "\nafter New:\n"
+                              << renewed.join('\n').toStdString();
+    const QList<QImage> fields = Fields(driver, screen);
+    ASSERT_EQ(fields.size(), freshFields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        EXPECT_TRUE(fields[i] == freshFields[i])
+            << "the field that answers \"" << renewed.value(i).toStdString() << "\" is drawn otherwise than in a new view";
+        if (fields[i] != freshFields[i]) {
+            quortest::KeepEvidence(fields[i].scaled(fields[i].size() * 6), QStringLiteral("iso2018-renewed-field-%1-%2").arg(i).arg(c.name));
+            quortest::KeepEvidence(freshFields[i].scaled(freshFields[i].size() * 6),
+                                   QStringLiteral("iso2018-renewed-field-%1-fresh-%2").arg(i).arg(c.name));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    New, RenewedLooksTest,
+    ::testing::Values(RenewedCase{"SavedAWeightTyped", "C", QMessageBox::Save, YEARS, 1, "75", false},
+                      RenewedCase{"DiscardedAWeightTyped", "C", QMessageBox::Discard, YEARS, 1, "75", false},
+                      RenewedCase{"SavedAWeightTypedUnderGerman", "de_DE", QMessageBox::Save, YEARS, 1, "75,5", false},
+                      RenewedCase{"DiscardedADurationBeingTyped", "C", QMessageBox::Discard, PATTERNS, 2, "1800", true},
+                      RenewedCase{"SavedADurationBeingTyped", "C", QMessageBox::Save, PATTERNS, 2, "1800", true},
+                      RenewedCase{"DiscardedARenamedExposure", "C", QMessageBox::Discard, EXPOSURES, 0, "Dozer",
+                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedYearCase

@@ -146,7 +146,8 @@ WBISO26315_2018View::WBISO26315_2018View(const QString& title, QWidget* parent)
     d->CheckModelData();
     inputs->addWidget(header);
 
-    auto* tables = new QTabWidget;
+    d->tables = new QTabWidget;
+    QTabWidget* tables = d->tables;
     d->exposureModel = new ExposuresTableModel(d->exposureHeaders, d->exposureCounter++, this);
     d->exposures = d->CreateTable(d->exposureModel);
     auto* postures = new ChoiceCellDelegate(d->exposures);

@@ -108,7 +108,7 @@ public:
     // it always names a file the input was read from or saved to. False when it was not.
     bool Write(const QString& path);
     // Every data row removed, the add rows and the subject's year of birth and units as in a
-    // new view, no results.
+    // new view, no results, and no current cell or selection left in a table.
     void Reset();
     // What the tables hold now is what the file holds (or what New starts with).
     void MarkSaved() { saved = Content(); }
@@ -183,6 +183,8 @@ public:
     ExposuresTableModel* exposureModel = nullptr;
     PatternsTableModel* patternModel = nullptr;
     YearsTableModel* yearModel = nullptr;
+    // The tabs of the three tables.
+    QTabWidget* tables = nullptr;
     QTableView* exposures = nullptr;
     QTableView* patterns = nullptr;
     QTableView* years = nullptr;

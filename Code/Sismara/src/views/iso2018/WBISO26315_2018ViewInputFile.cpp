@@ -51,6 +51,8 @@ void WBISO26315_2018View::OnNewFile()
     d->UpdateSevereState();
     d->update->setEnabled(false);
     d->yearModel->SetYear(d->yearModel->AddRow(), QDate::currentDate().year());
+    // The tables in front as they first are: the exposures, which the patterns and years name.
+    d->tables->setCurrentWidget(d->exposures);
     d->MarkSaved();
 }
 
@@ -63,6 +65,10 @@ void WBISO26315_2018ViewImpl::Reset()
     patternModel->Clear();
     exposureModel->Clear();
     q->OnExposureChanged();
+    // Its rows removed one by one, a table moves its current cell and selection onto the add
+    // row, left highlighted where a new view's table has neither.
+    for (QTableView* table : {exposures, patterns, years})
+        table->selectionModel()->clear();
     ClearResults();
 }
 
