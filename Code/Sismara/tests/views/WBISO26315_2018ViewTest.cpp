@@ -26,6 +26,7 @@
 #include <ModalAnswerer.h>
 #include <OutcomeWait.h>
 #include <TestEnvironment.h>
+#include <UnreadableFile.h>
 
 #include <gtest/gtest.h>
 
@@ -1553,6 +1554,98 @@ TEST_F(WBISO26315_2018ViewTest, RecordingsAFileNamesButThatAreGoneAreNamed)
     ViewDriver::WaitForLoads();
     EXPECT_TRUE(modals.boxes.isEmpty()) << modals.boxes.join('|').toStdString();
 }
+
+// A recording that a file names and that is there but cannot be read (the user may not read
+// it, it is empty, a folder, or no recording at all) leaves its cell empty and is named with the
+// reason, beside those that could not be found: it was handed to an opener that gave up without
+// a word, and the view waited on it for ever.
+struct UnreadableRecordingCase
+{
+    const char* name;
+    // Makes what stands at the path; empty when it could not be made as the case needs.
+    std::function<QString(const QString& folder)> make;
+    // What the box says after the file's name.
+    QString said;
+};
+
+void PrintTo(const UnreadableRecordingCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableRecordingTest : public WBISO26315_2018ViewTest,
+                                public ::testing::WithParamInterface<UnreadableRecordingCase>
+{
+};
+
+TEST_P(UnreadableRecordingTest, IsNamedWithWhyAndItsCellLeftEmpty)
+{
+    // As a user runs it: root would read a file of mode 000.
+    ASSERT_TRUE(quortest::ReadAsAnOrdinaryUser());
+    Modals modals;
+    const QString seat = LoaderSeat();
+    const QString hands = Path("hands.txt");
+    const QString gone = Path("gone-feet.txt");
+    ASSERT_TRUE(QFile::copy(seat, hands));
+    ASSERT_TRUE(QFile::copy(seat, gone));
+    const QString path = Path("unreadable.quoriso");
+    {
+        ViewDriver driver;
+        driver.AddExposure("Kept", {seat});
+        driver.AddExposure("Spoilt", {seat, "", hands, gone});
+        FileChoice choice(path);
+        driver.view->OnSaveAsFile();
+    }
+    ASSERT_TRUE(QFile::remove(hands));
+    ASSERT_TRUE(QFile::remove(gone));
+    ASSERT_EQ(GetParam().make(hands), hands);
+    modals.boxes.clear();
+
+    ViewDriver driver;
+    driver.view->OnFileChanged(path);
+    ViewDriver::WaitForLoads();
+    EXPECT_EQ(modals.boxes,
+              QStringList({"Missing Recordings: These recordings named by the file could not be found; their cells are "
+                           "left empty:\n" + gone + "\n\nThese recordings named by the file cannot be read; their "
+                           "cells are left empty:\n\"" + hands + "\" " + GetParam().said}));
+    const QVector<WBISO26315_2018View::ExposureRow> read = driver.view->GetExposures();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[1].seatPath, seat);
+    EXPECT_EQ(read[1].handsPath, QString());
+    EXPECT_EQ(read[1].feetPath, QString());
+
+    // Nothing is left waiting on the name: once mended, the recording there is read when chosen.
+    ASSERT_TRUE(QFileInfo(hands).isDir() ? QDir().rmdir(hands) : QFile::remove(hands));
+    ASSERT_TRUE(QFile::copy(seat, hands));
+    const int asked = modals.optionDialogs;
+    driver.ChooseRecording(1, 2, hands);
+    ViewDriver::WaitForLoads();
+    EXPECT_EQ(modals.optionDialogs, asked + 1);
+    EXPECT_EQ(driver.view->GetExposures()[1].handsPath, hands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, UnreadableRecordingTest,
+    ::testing::Values(
+        UnreadableRecordingCase{"NoPermission",
+                                [](const QString& path) {
+                                    return quortest::MakeUnreadableFile(quortest::Unreadable::NO_PERMISSION,
+                                                                        QFileInfo(path).path(), QFileInfo(path).fileName());
+                                },
+                                quortest::UnreadableSaid(quortest::Unreadable::NO_PERMISSION)},
+        UnreadableRecordingCase{"Empty",
+                                [](const QString& path) {
+                                    return quortest::MakeUnreadableFile(quortest::Unreadable::EMPTY, QFileInfo(path).path(),
+                                                                        QFileInfo(path).fileName());
+                                },
+                                quortest::UnreadableSaid(quortest::Unreadable::EMPTY)},
+        UnreadableRecordingCase{"AFolder",
+                                [](const QString& path) { return QDir().mkdir(path) ? path : QString(); },
+                                "is not a file Quor can read: it is a folder."},
+        UnreadableRecordingCase{"TwoColumns",
+                                [](const QString& path) {
+                                    QFile file(path);
+                                    return file.open(QIODevice::WriteOnly) && file.write("0.1,0.2\n0.3,0.4\n") > 0 ? path
+                                                                                                                  : QString();
+                                },
+                                "is no recording: neither a DataLOG file nor a delimited text of three columns or more."}));
 
 // What was put into the add rows before a file is opened is not part of the file: a seat
 // recording chosen in the Exposures add row of a view without data rows does not end up in the

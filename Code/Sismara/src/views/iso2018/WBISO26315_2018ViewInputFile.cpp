@@ -11,6 +11,7 @@
 #include "views/iso2018/RecordingCellDelegate.h"
 #include "views/tables/OpenEditors.h"
 
+#include <Sismara/views/OpenBiometricAnd3rdPartyFile.h>
 #include <System/Application.h>
 #include <Utils/FileDialogFolder.h>
 #include <Utils/FileToRead.h>
@@ -521,6 +522,27 @@ void WBISO26315_2018View::OnFileChanged(QString _filePath)
     d->Apply(content, _filePath);
 }
 
+namespace {
+
+// Why a recording a file names cannot be read where it says: its name when nothing is there
+// (the file moved, or came from another computer), else the sentence that says why; empty when
+// it can be read.
+QString RecordingProblem(const QString& path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return path;
+    const QString problem = kel::utils::FileToOpenProblem(path);
+    if (!problem.isEmpty())
+        return problem;
+    if (!OpenBiometricAnd3rdPartyFile::CanOpen(path))
+        return QObject::tr("\"%1\" is no recording: neither a DataLOG file nor a delimited text of three columns or "
+                           "more.")
+            .arg(QDir::toNativeSeparators(path));
+    return QString();
+}
+
+} // namespace
+
 void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& content, const QString& path)
 {
     // Also without data rows: what the add rows hold (a recording chosen, a pair) is not the
@@ -535,9 +557,12 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
     properties.SetHeightUnit(static_cast<UnitValue::Unit>(content.heightUnit));
     properties.SetWeightUnit(static_cast<UnitValue::Unit>(content.weightUnit));
 
-    // A recording the file names that is not where it says leaves its cell empty: said once, at
-    // the end, so that the file is not saved over without the user knowing.
+    // A recording the file names that is not where it says, or that cannot be read there, leaves
+    // its cell empty: said once, at the end, so that the file is not saved over without the user
+    // knowing. One that cannot be read is told with the reason, as every opener tells it, and
+    // is never handed to an opener, which would wait on it without a word.
     QStringList missing;
+    QStringList unreadable;
     QStringList toRead;
     int largestExposure = -1;
     for (int i = 0; i < content.exposures.size(); ++i) {
@@ -549,8 +574,9 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
         for (int file = 0; file < EXPOSURE_FILES; ++file) {
             if (read.paths[file].isEmpty())
                 continue;
-            if (!QFileInfo(read.paths[file]).isFile()) {
-                missing.append(read.paths[file]);
+            const QString why = RecordingProblem(read.paths[file]);
+            if (!why.isEmpty()) {
+                (why == read.paths[file] ? missing : unreadable).append(why);
                 continue;
             }
             exposure.paths[file] = read.paths[file];
@@ -601,11 +627,15 @@ void WBISO26315_2018ViewImpl::Apply(const ISO263152018InputFile::Content& conten
     declined.clear();
     // Reads that go on after the file is shown keep its paths too when they end without one.
     pathsFromFile.intersect(loading);
+    QStringList said;
     if (!missing.isEmpty())
-        QMessageBox::warning(q, QObject::tr("Missing Recordings"),
-                             QObject::tr("These recordings named by the file could not be found; their cells are left "
-                                         "empty:\n%1")
-                                 .arg(missing.join(QLatin1Char('\n'))));
+        said << QObject::tr("These recordings named by the file could not be found; their cells are left empty:\n%1")
+                    .arg(missing.join(QLatin1Char('\n')));
+    if (!unreadable.isEmpty())
+        said << QObject::tr("These recordings named by the file cannot be read; their cells are left empty:\n%1")
+                    .arg(unreadable.join(QLatin1Char('\n')));
+    if (!said.isEmpty())
+        QMessageBox::warning(q, QObject::tr("Missing Recordings"), said.join(QStringLiteral("\n\n")));
 }
 
 } // namespace sismara
