@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -662,12 +664,21 @@ struct TargetCase
 
 std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.name; }
 
+// The path field's colours: white while the page takes the path, light red while it refuses it.
+const QColor WHITE(255, 255, 255);
+const QColor LIGHT_RED(255, 159, 159);
+
+QColor FieldColour(const WizardDriver& driver)
+{
+    return driver.PathEdit()->palette().color(driver.PathEdit()->backgroundRole());
+}
+
 class ExportWizardTargetTest : public ExportWizardTest, public ::testing::WithParamInterface<TargetCase>
 {
 };
 
-// A refused target: the page names the reason below the field and in its tooltip, keeps Next
-// greyed, and says it in a box on Return. A name without its folder, taken: the page shows the
+// A refused target: the page turns the field light red, names the reason below the field and in
+// its tooltip, keeps Next greyed, and says it in a box on Return. A name without its folder, taken: the page shows the
 // whole path the report is written to, there and in the tooltip, and Return goes on. Nothing in
 // the folder changes, an earlier report least of all.
 TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothing)
@@ -707,6 +718,7 @@ TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothi
         EXPECT_EQ(shown, reason);
     }
     EXPECT_EQ(driver.PathEdit()->toolTip(), shown);
+    EXPECT_EQ(FieldColour(driver), c.taken ? WHITE : LIGHT_RED);
     EXPECT_EQ(driver.wizard.button(QWizard::NextButton)->isEnabled(), c.taken);
     quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-%1-%2")
                                                .arg(QLatin1String(c.taken ? "taken" : "refused"), QString::fromLatin1(c.name)));
@@ -731,6 +743,8 @@ TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothi
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Export: ") + shown});
     EXPECT_EQ(driver.wizard.currentId(), 1);
     EXPECT_EQ(driver.PathEdit()->text(), typed);
+    // Return has checked the path again: still refused, still light red.
+    EXPECT_EQ(FieldColour(driver), LIGHT_RED);
 
     QTest::mouseClick(driver.wizard.button(QWizard::NextButton), Qt::LeftButton);
     EXPECT_EQ(driver.wizard.currentId(), 1);
@@ -761,6 +775,19 @@ const TargetCase TARGET_CASES[] = {
      false},
     {"BareName", "report.pdf", true, false, false, false, false, "The report will be written to %1/report.pdf.", false,
      true},
+    {"ValidName", "report.txt", false, false, false, false, false, "", false, true},
+    // The extension of another program's file, or of a copy: refused, once in a white field.
+    {"SpreadsheetExtension", "r.xlsx", false, false, false, false, false,
+     "The extension .xlsx is no report format. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    {"BackupExtension", "r.bak", true, false, false, false, false,
+     "The extension .bak is no report format. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    // An extension alone, once taken as a file's name: a hidden file without a name.
+    {"ExtensionAlone", ".csv", true, false, false, false, false,
+     "The file name .csv is an extension alone. Type the report's name before it.", false, false},
+    {"ExtensionAloneInAFolder", ".pdf", false, false, false, false, false,
+     "The file name .pdf is an extension alone. Type the report's name before it.", false, false},
+    {"ExtensionAloneInCapitals", ".HTML", false, false, false, false, false,
+     "The file name .HTML is an extension alone. Type the report's name before it.", false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Targets, ExportWizardTargetTest, ::testing::ValuesIn(TARGET_CASES),
                          [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
