@@ -31,6 +31,8 @@ public:
     // name typed in the field is taken in it, never in the program's working folder, which the
     // user does not see and which is wherever the program happened to be started.
     QString m_Folder;
+    // SetPathCheck's; none takes every path the mode takes.
+    std::function<QString(const QString&)> m_Refusal;
 
     void ShowFolder(const QString& path)
     {
@@ -123,6 +125,12 @@ PathSelectorWidget::FileMode PathSelectorWidget::GetFileMode() const
 void PathSelectorWidget::SetFileMode(FileMode mode)
 {
     m_Impl->m_Dialog->setFileMode(static_cast<QFileDialog::FileMode>(mode));
+    CheckPath();
+}
+
+void PathSelectorWidget::SetPathCheck(std::function<QString(const QString& path)> refusal)
+{
+    m_Impl->m_Refusal = std::move(refusal);
     CheckPath();
 }
 
@@ -237,6 +245,8 @@ void PathSelectorWidget::CheckPath()
         valid = QDir(text).exists();
         break;
     }
+    if (valid && m_Impl->m_Refusal)
+        valid = m_Impl->m_Refusal(text).isEmpty();
     m_Impl->m_PathValid = valid;
     SetLineEditColor(valid ? VALID_COLOUR : INVALID_COLOUR);
 

@@ -130,6 +130,49 @@ private slots:
         QCOMPARE(selector.GetLineEditColor(), LIGHT_RED);
     }
 
+    // A path the file mode takes and the selector's user refuses (here a name not ending in
+    // ".pdf") is invalid and light red however the field was last checked: typed, left, or the
+    // check set after the text. A path of a missing folder stays refused without asking the
+    // user's check.
+    void aPathCheckRefusesWhatTheModeTakes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("taken by both") << "/out/report.pdf" << true << true;
+        QTest::newRow("refused by the check") << "/out/report.xlsx" << false << true;
+        QTest::newRow("refused by the mode") << "/missing/report.pdf" << false << false;
+    }
+    void aPathCheckRefusesWhatTheModeTakes()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, valid);
+        QFETCH(bool, asked);
+        PathSelectorWidget selector;
+        selector.SetFileMode(PathSelectorWidget::AnyFile);
+        const QString full = m_Root.path() + path;
+        LineEdit(selector)->setText(full);
+        QStringList seen;
+        selector.SetPathCheck([&seen](const QString& checked) {
+            seen << checked;
+            return checked.endsWith(".pdf") ? QString() : QStringLiteral("not a PDF");
+        });
+        QCOMPARE(selector.IsPathValid(), valid);
+        QCOMPARE(selector.GetLineEditColor(), valid ? WHITE : LIGHT_RED);
+        QCOMPARE(seen.isEmpty(), !asked);
+
+        Outcomes outcomes(selector);
+        LineEdit(selector)->clear();
+        QTest::keyClicks(LineEdit(selector), full);
+        QCOMPARE(selector.IsPathValid(), valid);
+        QCOMPARE(selector.GetLineEditColor(), valid ? WHITE : LIGHT_RED);
+        QCOMPARE(outcomes.m_Seen.last(), QString(valid ? "ValidFile(" : "InvalidFile(") + full + ")");
+        // Return and leaving the field check the path once more.
+        QTest::keyClick(LineEdit(selector), Qt::Key_Return);
+        QCOMPARE(selector.GetLineEditColor(), valid ? WHITE : LIGHT_RED);
+        QCOMPARE(outcomes.m_Seen.last(), QString(valid ? "ValidFile(" : "InvalidFile(") + full + ")");
+    }
+
     // A relative name is taken in the folder the selector shows, whatever the program's working
     // folder holds (here a folder "missing" and a "home" folder beside the shown ones); with no
     // folder shown yet, in the home folder.

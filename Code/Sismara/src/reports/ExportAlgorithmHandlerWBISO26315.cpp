@@ -56,9 +56,7 @@ public:
         QString report;
         if (html) {
             report = RawDataReportPart::HTML(raw, progress.Stage(0.0, 0.9));
-            if (!report.isEmpty())
-                report += PAGE_BREAK;
-            report += AlgorithmPartHTML();
+            AppendPart(report, AlgorithmPartHTML());
         } else {
             report = RawDataReportPart::Text(raw, separator) + AlgorithmPartText();
         }

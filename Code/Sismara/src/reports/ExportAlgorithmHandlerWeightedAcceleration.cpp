@@ -50,15 +50,12 @@ public:
     {
         progress.Report(0.0);
         if (html) {
-            QString text;
-            const QString rawPart = RawDataReportPart::HTML(raw, progress.Stage(0.0, 0.1));
-            if (!rawPart.isEmpty())
-                text += rawPart + PAGE_BREAK;
-            const QString spectralPart = SpectralDataReportPart::HTML(spectral, progress.Stage(0.1, 0.2));
-            if (!spectralPart.isEmpty())
-                text += spectralPart + PAGE_BREAK;
+            QString text = RawDataReportPart::HTML(raw, progress.Stage(0.0, 0.1));
+            AppendPart(text, SpectralDataReportPart::HTML(spectral, progress.Stage(0.1, 0.2)));
             // The algorithm's part holds a shift's history, tens of megabytes: it grows behind the
             // short parts rather than being copied behind them at the end.
+            if (results.selected)
+                BreakBeforePart(text);
             WeightedResultsReportPart::AppendHTML(text, results, standard, extra, progress.Stage(0.2, 1.0));
             progress.Report(1.0);
             return text;

@@ -5,8 +5,10 @@
 #include <Sismara/views/BaseView.h>
 #include <Utils/DorvanAssert.h>
 
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,7 +37,43 @@ public:
     QLabel* m_waitLabel = nullptr;
     // While the tree is built: its items' changes are the building's, not the user's.
     bool m_filling = false;
+    // The user's ticks, by section, for this wizard: those of the leaves a tree showed, and
+    // those carried to the parts a tree did not show of a section the user left ticked or
+    // unticked whole. A tree built for another format shows them again; a leaf without one is
+    // ticked, as in a fresh tree.
+    QHash<const Section*, bool> m_ticks;
+    // The state each section of the tree on show showed last.
+    QHash<const Section*, Qt::CheckState> m_shown;
+    // The sections whose items were open, opened again in a tree built for another format.
+    QSet<const Section*> m_open;
 };
+
+namespace {
+
+SectionSPtr SectionOf(const QTreeWidgetItem* item) { return item->data(0, SECTION_ROLE).value<SectionSPtr>(); }
+
+// Every item of the tree, parents before their children.
+void ForEachItem(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>& visit)
+{
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        visit(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+}
+
+// `ticked` for every section under `section`.
+void CarryDown(QHash<const Section*, bool>& ticks, const SectionSPtr& section, bool ticked)
+{
+    for (const SectionSPtr& child : section->subSections) {
+        ticks[child.get()] = ticked;
+        CarryDown(ticks, child, ticked);
+    }
+}
+
+} // namespace
 
 ExportDataSelectionPage::ExportDataSelectionPage(ExportAlgorithmHandlerSPtr handler)
     : d(new ExportDataSelectionPageImpl)
@@ -102,6 +140,10 @@ void ExportDataSelectionPage::OnTreeItemClicked(QTreeWidgetItem* _item, int)
 
 void ExportDataSelectionPage::EnableImages(bool _enable)
 {
+    // Every character typed into the path says whether it holds pictures: the tree changes only
+    // when that does.
+    if (_enable == d->m_imagesEnabled)
+        return;
     d->m_imagesEnabled = _enable;
     FillTree();
     emit completeChanged();
@@ -123,6 +165,12 @@ QTreeWidgetItem* ExportDataSelectionPage::CreateItem(const SectionSPtr& section)
 void ExportDataSelectionPage::FillTree()
 {
     d->m_filling = true;
+    ForEachItem(d->m_tree, [this](QTreeWidgetItem* item) {
+        if (item->childCount() > 0 && item->isExpanded())
+            d->m_open.insert(SectionOf(item).get());
+        else
+            d->m_open.remove(SectionOf(item).get());
+    });
     d->m_tree->clear();
     if (d->m_handler) {
         const QMap<QString, SectionSPtr> sections = d->m_handler->GetSections();
@@ -132,6 +180,16 @@ void ExportDataSelectionPage::FillTree()
             AddSubSections(section->GetSubSections().values(), item);
         }
     }
+    // The user's ticks, set on the leaves: Qt makes the sections above them show what is under
+    // them.
+    ForEachItem(d->m_tree, [this](QTreeWidgetItem* item) {
+        if (item->childCount() == 0)
+            item->setCheckState(0, d->m_ticks.value(SectionOf(item).get(), true) ? Qt::Checked : Qt::Unchecked);
+        else
+            item->setExpanded(d->m_open.contains(SectionOf(item).get()));
+    });
+    d->m_shown.clear();
+    TakeTicks();
     d->m_filling = false;
 }
 
@@ -153,15 +211,22 @@ void ExportDataSelectionPage::AddSubSections(QList<SectionSPtr> sections, QTreeW
 
 void ExportDataSelectionPage::TakeTicks()
 {
-    std::function<void(QTreeWidgetItem*)> take = [&take](QTreeWidgetItem* item) {
-        const SectionSPtr section = item->data(0, SECTION_ROLE).value<SectionSPtr>();
-        if (section)
-            section->selected = item->checkState(0) != Qt::Unchecked;
-        for (int i = 0; i < item->childCount(); ++i)
-            take(item->child(i));
-    };
-    for (int i = 0; i < d->m_tree->topLevelItemCount(); ++i)
-        take(d->m_tree->topLevelItem(i));
+    ForEachItem(d->m_tree, [this](QTreeWidgetItem* item) {
+        const SectionSPtr section = SectionOf(item);
+        if (!section)
+            return;
+        const Qt::CheckState state = item->checkState(0);
+        section->selected = state != Qt::Unchecked;
+        // A section the user's click left ticked or unticked whole (the box clicked, or one above
+        // or below it that Qt made follow) is so in the parts another format adds: a section
+        // taken out of the report stays out, pictures and all, and one taken whole stays whole.
+        const auto shown = d->m_shown.find(section.get());
+        if (shown != d->m_shown.end() && shown.value() != state && state != Qt::PartiallyChecked)
+            CarryDown(d->m_ticks, section, state == Qt::Checked);
+        d->m_shown[section.get()] = state;
+        if (item->childCount() == 0)
+            d->m_ticks[section.get()] = section->selected;
+    });
 }
 
 } // namespace sismara

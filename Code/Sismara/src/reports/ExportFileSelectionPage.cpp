@@ -63,6 +63,9 @@ ExportFileSelectionPage::ExportFileSelectionPage()
     d->m_pathSelector->SetNameFilters(
         {QStringLiteral("*.pdf"), QStringLiteral("*.html"), QStringLiteral("*.csv"), QStringLiteral("*.txt")});
     d->m_pathSelector->SetFileMode(PathSelectorWidget::AnyFile);
+    // The field is light red for every path the page refuses, whatever the refusal: a name of
+    // another format or one without a name reads as good as any in a white field.
+    d->m_pathSelector->SetPathCheck(ReportTargetRefusal);
     d->m_pathField = d->m_pathSelector->findChild<QLineEdit*>();
     DorvanAssert(d->m_pathField != nullptr, QStringLiteral("ExportWizardFileSelectionPage()"),
                  QStringLiteral("The path selector has no line edit."));

@@ -71,6 +71,11 @@ QString ReportTargetRefusal(const QString& path)
     // As the selector of the path sees a name without one, and a name that ends in a dot.
     if (target.suffix().isEmpty())
         return QStringLiteral("The file name has no extension. %1").arg(ReportFormatsText());
+    // ".csv" is a name of a hidden file with no name of its own: the user meant the format and
+    // forgot the name, and the report would vanish from the folder's listing.
+    if (target.completeBaseName().isEmpty())
+        return QStringLiteral("The file name %1 is an extension alone. Type the report's name before it.")
+            .arg(target.fileName());
     // Refused here, where the user can still change it: the export refuses it too, but only once
     // the wizard has gone.
     if (ReportFormatOf(path) == ReportFormat::NONE)

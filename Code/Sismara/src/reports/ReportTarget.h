@@ -16,7 +16,8 @@ namespace sismara {
 //
 // A path that ends in a separator names a folder, and is refused as one: missing, or without
 // the report's name. The extension must be one of a report's formats (ReportFormatOf): a name without one, or with
-// another, is refused with the extensions a report is written with.
+// another, is refused with the extensions a report is written with; a name that is an extension
+// alone (".csv") is refused too.
 QString ReportTargetRefusal(const QString& path);
 
 // The format a report is written in, told by the extension of its file name in any letter case

@@ -17,6 +17,24 @@ namespace reporttexts {
 // Ends a printed page after a report part.
 const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
 
+// A page break that ends the parts before the next one, when there are any: every part of a
+// printed report starts a page of its own, and the report never ends with a break, which would
+// print a last page holding nothing but its number.
+inline void BreakBeforePart(QString& report)
+{
+    if (!report.isEmpty())
+        report += PAGE_BREAK;
+}
+
+// `part` after the parts of `report`, on a page of its own; nothing for a part not written.
+inline void AppendPart(QString& report, const QString& part)
+{
+    if (part.isEmpty())
+        return;
+    BreakBeforePart(report);
+    report += part;
+}
+
 // Fixed point with `decimals` decimals. A negative value that rounds to zero is written "0.00",
 // not "-0.00": a sign on a zero tells the reader nothing but noise.
 inline QString Fixed(double value, int decimals)

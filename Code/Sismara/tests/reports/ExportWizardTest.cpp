@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -167,23 +169,123 @@ const PathCase PATH_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Paths, ExportWizardPathTest, ::testing::ValuesIn(PATH_CASES));
 
-// Going back and changing the path rebuilds the tree: earlier ticks are gone, every shown
-// section is ticked again.
-TEST_F(ExportWizardTest, ChangingThePathResetsTheTicks)
+// The ticks are the user's for the whole wizard: Back, the extension typed over, Next, and the
+// tree shows every section the new format shares with the last as the user left it. The parts
+// new to the format are ticked, as in a fresh tree, but in a section the user's click left
+// unticked whole, which stays out of the report, pictures and all (and one left ticked whole
+// stays whole). The report written afterwards holds exactly the sections shown ticked
+// (FakeHandler writes the path of every section it writes). The tree once came back whole and
+// ticked after any change of the name.
+struct TicksStep
 {
-    const QStringList all = AllPaths();
-    WizardDriver driver(handler);
-    driver.TypePath(dir.filePath(QStringLiteral("report.csv")));
-    driver.ShowTree();
-    driver.ClickBox(QStringLiteral("Spectral Data"));
-    ASSERT_FALSE(handler->Find(QStringLiteral("Spectral Data"))->selected);
+    // The extension typed over the last one; the first step types the whole path.
+    const char* extension;
+    // The sections unticked on arrival at the data page, then the boxes clicked there.
+    QStringList unticked;
+    QStringList clicks;
+};
 
-    driver.Back();
-    driver.TypePath(dir.filePath(QStringLiteral("report.pdf")));
-    driver.ShowTree();
-    EXPECT_TRUE(driver.ItemPaths(true).isEmpty());
-    EXPECT_EQ(handler->SelectedPaths(), all);
+struct TicksCase
+{
+    const char* name;
+    QList<TicksStep> steps;
+};
+
+std::ostream& operator<<(std::ostream& os, const TicksCase& c) { return os << c.name; }
+
+class ExportWizardTicksTest : public ExportWizardTest, public ::testing::WithParamInterface<TicksCase>
+{
+};
+
+TEST_P(ExportWizardTicksTest, StayAsTheUserLeftThemAcrossBackAndNext)
+{
+    const TicksCase& c = GetParam();
+    WizardDriver driver(handler);
+    // Tall enough to show the whole tree in the grabs.
+    driver.wizard.resize(560, 900);
+    QString path;
+    for (int i = 0; i < c.steps.size(); ++i) {
+        const TicksStep& step = c.steps[i];
+        if (i == 0)
+            driver.TypePath(dir.filePath(QStringLiteral("n1.") + QLatin1String(step.extension)));
+        else
+            driver.ChangeExtension(QLatin1String(step.extension));
+        path = driver.wizard.page(1)->findChild<QLineEdit*>()->text();
+        ASSERT_TRUE(path.endsWith(QLatin1String(step.extension))) << path.toStdString();
+        driver.ShowTree();
+        EXPECT_EQ(driver.ItemPaths(true).join(QLatin1Char('\n')).toStdString(), step.unticked.join(QLatin1Char('\n')).toStdString())
+            << "on arrival, step " << i + 1;
+        driver.Tree()->scrollToTop();
+        quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-ticks-%1-%2-%3")
+                                                   .arg(QLatin1String(c.name)).arg(i + 1).arg(QLatin1String(step.extension)));
+        for (const QString& box : step.clicks)
+            driver.ClickBox(box);
+        if (!step.clicks.isEmpty()) {
+            driver.Tree()->scrollToTop();
+            quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-ticks-%1-%2-%3-left")
+                                                       .arg(QLatin1String(c.name)).arg(i + 1).arg(QLatin1String(step.extension)));
+        }
+    }
+
+    // Written: every section shown ticked or partly ticked, nothing else.
+    QStringList shownTicked;
+    for (const QString& section : driver.ItemPaths())
+        if (!driver.ItemPaths(true).contains(section))
+            shownTicked << section;
+    QStringList boxes;
+    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
+    ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
+    QStringList written;
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        if (!reporttest::HavePdfTools())
+            return;
+        // Its lines but the heading and the page number.
+        bool number = false;
+        for (QString line : reporttest::ReadPdf(path).text.split(QLatin1Char('\n')))
+            if (!(line = line.trimmed()).isEmpty() && line != QLatin1String("Report") && (line.toInt(&number), !number))
+                written << line;
+    } else {
+        written = QString::fromUtf8(ReadBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1);
+    }
+    EXPECT_EQ(written.join(QLatin1Char('\n')).toStdString(), shownTicked.join(QLatin1Char('\n')).toStdString());
 }
+
+const TicksCase TICKS_CASES[] = {
+    // The same sections in both formats: every tick kept.
+    {"CsvToTxt",
+     {{"csv", {}, {"Raw Data/X/RMS/Statistics", "Spectral Data"}},
+      {"txt", {"Raw Data/X/RMS", "Raw Data/X/RMS/Statistics", "Spectral Data", "Spectral Data/X", "Spectral Data/X/Statistics"}, {}}}},
+    // The graphs added: ticked in "Raw Data/X", which the user left partly ticked, unticked in
+    // the sections the user left unticked whole: "Spectral Data" by its box, "Raw Data/X/Vibration"
+    // and "Whole Body Data" by the one part the CSV shows of them.
+    {"CsvToPdf",
+     {{"csv", {}, {"Raw Data/X/Vibration/Statistics", "Spectral Data", "Whole Body Data/Statistics"}},
+      {"pdf",
+       {"Raw Data/X/Vibration", "Raw Data/X/Vibration/Graph", "Raw Data/X/Vibration/Statistics", "Spectral Data",
+        "Spectral Data/X", "Spectral Data/X/Graph", "Spectral Data/X/Statistics", "Whole Body Data",
+        "Whole Body Data/Direction Graph", "Whole Body Data/Graphs", "Whole Body Data/Statistics"},
+       {}}}},
+    // The graphs the user unticked left out of the CSV, and unticked again back in the PDF; a
+    // leaf unticked in the PDF stays so in the CSV, and the sections that held nothing else show
+    // unticked there.
+    {"PdfToCsvAndBack",
+     {{"pdf", {}, {"Raw Data/X/Vibration/Graph", "Raw Data/Y/Vibration/Statistics", "Whole Body Data/Direction Graph"}},
+      {"csv", {"Raw Data/Y", "Raw Data/Y/Vibration", "Raw Data/Y/Vibration/Statistics"}, {"Raw Data/X/RMS"}},
+      {"pdf",
+       {"Raw Data/X/RMS", "Raw Data/X/RMS/Graph", "Raw Data/X/RMS/Statistics", "Raw Data/X/Vibration/Graph",
+        "Raw Data/Y/Vibration/Statistics", "Whole Body Data/Direction Graph"},
+       {}}}},
+    // Unticked whole in the CSV by its box, ticked whole again in the text: the PDF shows it
+    // ticked whole, graphs too.
+    {"CsvTxtPdf",
+     {{"csv", {}, {"Raw Data"}},
+      {"txt", {"Raw Data", "Raw Data/X", "Raw Data/X/RMS", "Raw Data/X/RMS/Statistics", "Raw Data/X/Vibration",
+               "Raw Data/X/Vibration/Statistics", "Raw Data/Y", "Raw Data/Y/Vibration", "Raw Data/Y/Vibration/Statistics"},
+       {"Raw Data"}},
+      {"pdf", {}, {}}}},
+};
+INSTANTIATE_TEST_SUITE_P(Formats, ExportWizardTicksTest, ::testing::ValuesIn(TICKS_CASES),
+                         [](const ::testing::TestParamInfo<TicksCase>& info) { return std::string(info.param.name); });
 
 // A click on a box carries its state down the whole subtree and up to the sections above it:
 // a section shows ticked, partly ticked or unticked as what is under it is, and its flag is set
@@ -662,12 +764,21 @@ struct TargetCase
 
 std::ostream& operator<<(std::ostream& os, const TargetCase& c) { return os << c.name; }
 
+// The path field's colours: white while the page takes the path, light red while it refuses it.
+const QColor WHITE(255, 255, 255);
+const QColor LIGHT_RED(255, 159, 159);
+
+QColor FieldColour(const WizardDriver& driver)
+{
+    return driver.PathEdit()->palette().color(driver.PathEdit()->backgroundRole());
+}
+
 class ExportWizardTargetTest : public ExportWizardTest, public ::testing::WithParamInterface<TargetCase>
 {
 };
 
-// A refused target: the page names the reason below the field and in its tooltip, keeps Next
-// greyed, and says it in a box on Return. A name without its folder, taken: the page shows the
+// A refused target: the page turns the field light red, names the reason below the field and in
+// its tooltip, keeps Next greyed, and says it in a box on Return. A name without its folder, taken: the page shows the
 // whole path the report is written to, there and in the tooltip, and Return goes on. Nothing in
 // the folder changes, an earlier report least of all.
 TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothing)
@@ -707,6 +818,7 @@ TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothi
         EXPECT_EQ(shown, reason);
     }
     EXPECT_EQ(driver.PathEdit()->toolTip(), shown);
+    EXPECT_EQ(FieldColour(driver), c.taken ? WHITE : LIGHT_RED);
     EXPECT_EQ(driver.wizard.button(QWizard::NextButton)->isEnabled(), c.taken);
     quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-2-%1-%2")
                                                .arg(QLatin1String(c.taken ? "taken" : "refused"), QString::fromLatin1(c.name)));
@@ -731,6 +843,8 @@ TEST_P(ExportWizardTargetTest, TheFilePageSaysWhatItMakesOfThePathAndWritesNothi
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Export: ") + shown});
     EXPECT_EQ(driver.wizard.currentId(), 1);
     EXPECT_EQ(driver.PathEdit()->text(), typed);
+    // Return has checked the path again: still refused, still light red.
+    EXPECT_EQ(FieldColour(driver), LIGHT_RED);
 
     QTest::mouseClick(driver.wizard.button(QWizard::NextButton), Qt::LeftButton);
     EXPECT_EQ(driver.wizard.currentId(), 1);
@@ -761,6 +875,19 @@ const TargetCase TARGET_CASES[] = {
      false},
     {"BareName", "report.pdf", true, false, false, false, false, "The report will be written to %1/report.pdf.", false,
      true},
+    {"ValidName", "report.txt", false, false, false, false, false, "", false, true},
+    // The extension of another program's file, or of a copy: refused, once in a white field.
+    {"SpreadsheetExtension", "r.xlsx", false, false, false, false, false,
+     "The extension .xlsx is no report format. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    {"BackupExtension", "r.bak", true, false, false, false, false,
+     "The extension .bak is no report format. Reports are written as .pdf, .html, .csv or .txt files.", false, false},
+    // An extension alone, once taken as a file's name: a hidden file without a name.
+    {"ExtensionAlone", ".csv", true, false, false, false, false,
+     "The file name .csv is an extension alone. Type the report's name before it.", false, false},
+    {"ExtensionAloneInAFolder", ".pdf", false, false, false, false, false,
+     "The file name .pdf is an extension alone. Type the report's name before it.", false, false},
+    {"ExtensionAloneInCapitals", ".HTML", false, false, false, false, false,
+     "The file name .HTML is an extension alone. Type the report's name before it.", false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Targets, ExportWizardTargetTest, ::testing::ValuesIn(TARGET_CASES),
                          [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });

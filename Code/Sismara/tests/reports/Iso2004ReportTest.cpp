@@ -468,6 +468,27 @@ TEST_P(Iso2004PartTicksTest, ThePartHoldsWhatIsTickedUnderIt)
 
 INSTANTIATE_TEST_SUITE_P(Formats, Iso2004PartTicksTest, ::testing::Values("csv", "txt", "html", "pdf"));
 
+// One picture of the raw part ticked, the analysis' part unticked: the PDF is one page, with the
+// picture under its headings. A page break followed the raw part with nothing after it, which
+// printed a second page holding only its number.
+TEST_F(Iso2004ReportTest, ARawGraphAloneIsOnePage)
+{
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QString path = dir.filePath("leaf.pdf");
+    reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+    driver.ShowTreeFor(path);
+    driver.ClickBox("ISO 2631-5 2004");
+    driver.ClickBox("Raw Data");
+    driver.ClickBox("Raw Data/Y/RMS/Graph");
+    ASSERT_TRUE(driver.FinishAndExport());
+    const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
+    reporttest::KeepPdfPages(path, "iso2004-raw-graph-alone");
+    EXPECT_EQ(pdf.pageCount, 1) << pdf.text.toStdString();
+    EXPECT_EQ(pdf.pageWords.value(0), "Raw Data Y RMS 1");
+    EXPECT_EQ(pdf.imagePages, QVector<int>{1});
+}
+
 TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 {
     if (!reporttest::HavePdfTools())

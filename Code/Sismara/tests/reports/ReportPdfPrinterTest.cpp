@@ -449,18 +449,6 @@ TEST(ReportPdfPrinter, KeepsEveryLineOfARowThatABreakWouldCut)
     }
 }
 
-// The page of each image of a PDF, in order (pdfimages -list: two header lines, then the page
-// number first on each line).
-QVector<int> ImagePages(const QString& path)
-{
-    QVector<int> pages;
-    const QStringList lines = reporttest::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines.mid(2))
-        pages << line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
-    return pages;
-}
-
 // A direction heading followed by its picture, after more and more lines of text, so that the
 // heading comes to the foot of the first page in some of the runs: the heading is always on the
 // page of its picture, never left alone at the foot of the page before.
@@ -485,7 +473,7 @@ TEST(ReportPdfPrinter, KeepsAHeadingWithThePictureItHeads)
             for (const reporttest::PdfLine& line : pages[p])
                 if (line.words == QStringList{QStringLiteral("Y")})
                     headingPage = p + 1;
-        const QVector<int> imagePages = ImagePages(path);
+        const QVector<int> imagePages = reporttest::ImagePages(path);
         ASSERT_EQ(imagePages.size(), 1) << lines;
         ASSERT_GT(headingPage, 0) << lines;
         EXPECT_EQ(headingPage, imagePages.first()) << "after " << lines << " lines";

@@ -237,6 +237,9 @@ struct PdfFacts
     QString text;  // pdftotext
     QString words; // the text with every run of white space one blank: headings that wrap
     int images = 0; // pdfimages -list
+    int pageCount = 0; // pdfinfo's "Pages:"
+    QStringList pageWords; // the words of each page, as `words`
+    QVector<int> imagePages; // the page of each image, from 1
 };
 
 inline QString RunTool(const QString& tool, const QStringList& arguments)
@@ -249,18 +252,33 @@ inline QString RunTool(const QString& tool, const QStringList& arguments)
 
 inline bool HavePdfTools() { return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty(); }
 
+// The page of each image of a PDF, in order (pdfimages -list: two header lines, then the page
+// number first on each line).
+inline QVector<int> ImagePages(const QString& path)
+{
+    QVector<int> pages;
+    const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2))
+        pages << line.simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    return pages;
+}
+
 inline PdfFacts ReadPdf(const QString& path)
 {
     PdfFacts facts;
     facts.info = RunTool(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(facts.info);
+    facts.pageCount = pages.hasMatch() ? pages.captured(1).toInt() : 0;
     // Compatibility form: the fonts' ligatures ("ﬀ") read as their letters.
     facts.text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")})
                      .normalized(QString::NormalizationForm_KC);
     facts.words = facts.text.simplified();
-    // Two header lines, then one line per image.
-    const QStringList lines = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
-                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    facts.images = qMax(0, lines.size() - 2);
+    // pdftotext ends every page with a form feed.
+    for (const QString& page : facts.text.split(QLatin1Char('\f')).mid(0, facts.pageCount))
+        facts.pageWords << page.simplified();
+    facts.imagePages = ImagePages(path);
+    facts.images = facts.imagePages.size();
     return facts;
 }
 

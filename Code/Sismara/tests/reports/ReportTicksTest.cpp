@@ -114,6 +114,40 @@ std::function<void(QWidget*)> NoteAndAcceptBoxes(QStringList* boxes)
     };
 }
 
+// A case of a table of reports written through the wizard: the settings of a fresh user, and a
+// folder for the reports.
+template <class Case>
+class WizardReportTest : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+    QTemporaryDir dir;
+};
+
+// The analysis' section: the result view's title without " View".
+QString AnalysisSection(const AnalysisKind& kind) { return QString::fromLatin1(kind.title).remove(QStringLiteral(" View")); }
+
+// The ISO 2631-1 report's wizard on its four views of the sine fixture, on its data page for
+// `path` with every top-level section unticked by a click on its box; the message boxes that
+// come up are accepted and noted.
+struct UntickedIsoWizard
+{
+    explicit UntickedIsoWizard(const QString& path)
+        : writer(ISO.write(views.raw, views.fft, views.psd, views.result))
+        , driver(writer)
+    {
+        driver.ShowTreeFor(path);
+        for (const QString& top : {RAW, SPECTRAL, AnalysisSection(ISO)})
+            driver.ClickBox(top);
+    }
+
+    Views views{ISO};
+    QStringList boxes;
+    quortest::ModalAnswerer answerer{NoteAndAcceptBoxes(&boxes)};
+    ExportAlgorithmHandlerSPtr writer;
+    reporttest::WizardDriver driver;
+};
+
 // ---- One leaf ticked under unticked sections ----
 
 // The data page of the ISO 2631-1 report with every top-level section unticked by a click on
@@ -134,28 +168,18 @@ struct LeafCase
 
 void PrintTo(const LeafCase& c, std::ostream* os) { *os << c.name; }
 
-class TickedLeafTest : public ::testing::TestWithParam<LeafCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-    QTemporaryDir dir;
-};
+using TickedLeafTest = WizardReportTest<LeafCase>;
 
 TEST_P(TickedLeafTest, WhatShowsTickedIsWritten)
 {
     const LeafCase& c = GetParam();
     if (QString::fromLatin1(c.file).endsWith(QLatin1String(".pdf")) && !reporttest::HavePdfTools())
         GTEST_SKIP() << "poppler's tools are not installed";
-    Views views(ISO);
-    const QString analysis = QString::fromLatin1(ISO.title).remove(QStringLiteral(" View"));
+    const QString analysis = AnalysisSection(ISO);
     const QString path = dir.filePath(QString::fromLatin1(c.file));
-    QStringList boxes;
-    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
-    const ExportAlgorithmHandlerSPtr writer(ISO.write(views.raw, views.fft, views.psd, views.result));
-    reporttest::WizardDriver driver(writer);
-    driver.ShowTreeFor(path);
-    for (const QString& top : {RAW, SPECTRAL, analysis})
-        driver.ClickBox(top);
+    UntickedIsoWizard unticked(path);
+    reporttest::WizardDriver& driver = unticked.driver;
+    const QStringList& boxes = unticked.boxes;
     for (const QString& top : c.kept)
         driver.ClickBox(top);
     driver.Tree()->collapseAll();
@@ -221,12 +245,7 @@ struct PartCase
 
 void PrintTo(const PartCase& c, std::ostream* os) { *os << c.kind.name << " " << c.file; }
 
-class AnalysisPartTest : public ::testing::TestWithParam<PartCase>
-{
-protected:
-    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
-    QTemporaryDir dir;
-};
+using AnalysisPartTest = WizardReportTest<PartCase>;
 
 TEST_P(AnalysisPartTest, WrittenWithItsTickedPartsOnly)
 {
@@ -235,7 +254,7 @@ TEST_P(AnalysisPartTest, WrittenWithItsTickedPartsOnly)
     if (format == QLatin1String("pdf") && !reporttest::HavePdfTools())
         GTEST_SKIP() << "poppler's tools are not installed";
     Views views(c.kind);
-    const QString analysis = QString::fromLatin1(c.kind.title).remove(QStringLiteral(" View"));
+    const QString analysis = AnalysisSection(c.kind);
     const ExportAlgorithmHandlerSPtr writer(c.kind.write(views.raw, views.fft, views.psd, views.result));
     QStringList boxes;
     quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
@@ -305,6 +324,137 @@ INSTANTIATE_TEST_SUITE_P(Writers, AnalysisPartTest, ::testing::ValuesIn(PartCase
                              return std::string(info.param.kind.name) + "_" +
                                     QString::fromLatin1(info.param.file).section('.', -1).toStdString();
                          });
+
+// ---- Ticks across Back and Next ----
+
+// The ISO 2631-1 report: "Raw Data/Y" and the analysis' "Statistics" unticked in a CSV, then
+// Back, the extension typed over with "pdf", Next. The PDF's tree keeps both unticked, Y's
+// graphs with them, and offers the other graphs ticked; the PDF written holds what the boxes
+// ticked straight in a PDF (in a new wizard, which starts afresh) give, word for word and picture
+// for picture. The tree once came back whole and ticked, and the report held Y and Table 1 again.
+TEST(TicksAcrossFormats, ACsvsTicksReachThePdf)
+{
+    quortest::TestEnvironment::ClearSettings();
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    Views views(ISO);
+    const QString analysis = AnalysisSection(ISO);
+    QTemporaryDir dir;
+    QStringList boxes;
+    quortest::ModalAnswerer answerer(NoteAndAcceptBoxes(&boxes));
+    const ExportAlgorithmHandlerSPtr writer(ISO.write(views.raw, views.fft, views.psd, views.result));
+    const QStringList clicks{RAW + "/Y", analysis + "/Statistics"};
+    {
+        reporttest::WizardDriver driver(writer);
+        driver.ShowTreeFor(dir.filePath(QStringLiteral("n1.csv")));
+        for (const QString& box : clicks)
+            driver.ClickBox(box);
+        driver.ChangeExtension(QStringLiteral("pdf"));
+        driver.ShowTree();
+        EXPECT_EQ(driver.PathEdit()->text(), dir.filePath(QStringLiteral("n1.pdf")));
+        for (const QString& unticked : {RAW + "/Y", RAW + "/Y/Vibration/Graph", RAW + "/Y/RMS/Graph", analysis + "/Statistics"})
+            EXPECT_EQ(driver.Item(unticked)->checkState(0), Qt::Unchecked) << unticked.toStdString();
+        for (const QString& ticked : {RAW + "/X/Vibration/Graph", RAW + "/Z/RMS/Graph", SPECTRAL + "/Y/Graph",
+                                      analysis + "/Direction Graph", analysis + "/Caution Zone"})
+            EXPECT_EQ(driver.Item(ticked)->checkState(0), Qt::Checked) << ticked.toStdString();
+        driver.wizard.resize(560, 1000);
+        driver.Tree()->scrollToTop();
+        quortest::GrabEvidence(&driver.wizard, QStringLiteral("wizard-3-ticks-csv-then-pdf"));
+        ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
+    }
+    {
+        // A new wizard on the same writer starts afresh, everything ticked.
+        reporttest::WizardDriver driver(writer);
+        driver.ShowTreeFor(dir.filePath(QStringLiteral("straight.pdf")));
+        EXPECT_EQ(driver.ItemPaths(true), QStringList());
+        for (const QString& box : clicks)
+            driver.ClickBox(box);
+        ASSERT_TRUE(driver.FinishAndExport()) << boxes.join('\n').toStdString();
+    }
+    const reporttest::PdfFacts viaCsv = reporttest::ReadPdf(dir.filePath(QStringLiteral("n1.pdf")));
+    const reporttest::PdfFacts straight = reporttest::ReadPdf(dir.filePath(QStringLiteral("straight.pdf")));
+    EXPECT_EQ(viaCsv.words.toStdString(), straight.words.toStdString());
+    EXPECT_EQ(viaCsv.imagePages, straight.imagePages);
+    EXPECT_EQ(viaCsv.words.count(QStringLiteral("Minmum Value")), 2);
+    EXPECT_FALSE(viaCsv.words.contains(QStringLiteral("Table 1: Overall Weighted RMS Acceleration")));
+    EXPECT_TRUE(viaCsv.words.contains(QStringLiteral("Table 2: Running aRMS History")));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// ---- Few leaves in a PDF: as many pages as they need ----
+
+// The ISO 2631-1 report as a PDF with only the leaves of `leaves` ticked (every top-level section
+// unticked by a click on its box, then each leaf clicked), as a user who wants one picture or one
+// table does. The PDF has one page per part and per raw direction written, each holding what
+// heads it and its pictures, and no page more: one leaf alone fills one page. A page break
+// followed the raw and the spectral part even when nothing came after them, which printed a
+// second page holding only its number.
+struct FewLeavesCase
+{
+    const char* name;
+    QStringList leaves;
+    // The words each page shows, page by page, besides its number.
+    QList<QStringList> pages;
+    // The page of each picture, from 1.
+    QVector<int> imagePages;
+};
+
+void PrintTo(const FewLeavesCase& c, std::ostream* os) { *os << c.name; }
+
+using FewLeavesPdfTest = WizardReportTest<FewLeavesCase>;
+
+TEST_P(FewLeavesPdfTest, FillOnlyThePagesTheyNeed)
+{
+    const FewLeavesCase& c = GetParam();
+    if (!reporttest::HavePdfTools())
+        GTEST_SKIP() << "poppler's tools are not installed";
+    const QString analysis = AnalysisSection(ISO);
+    const QString path = dir.filePath(QStringLiteral("leaf.pdf"));
+    UntickedIsoWizard unticked(path);
+    for (const QString& leaf : c.leaves)
+        unticked.driver.ClickBox(QString(leaf).replace(QStringLiteral("<analysis>"), analysis));
+    ASSERT_TRUE(unticked.driver.FinishAndExport()) << unticked.boxes.join('\n').toStdString();
+
+    const reporttest::PdfFacts pdf = reporttest::ReadPdf(path);
+    reporttest::KeepPdfPages(path, QStringLiteral("leaves-pdf-%1").arg(QLatin1String(c.name)));
+    ASSERT_EQ(pdf.pageCount, c.pages.size()) << pdf.text.toStdString();
+    ASSERT_EQ(pdf.pageWords.size(), c.pages.size());
+    for (int page = 0; page < c.pages.size(); ++page) {
+        // Its number at its foot, after what it holds.
+        EXPECT_TRUE(pdf.pageWords[page].endsWith(QString::number(page + 1))) << pdf.pageWords[page].toStdString();
+        for (const QString& words : c.pages[page])
+            EXPECT_TRUE(pdf.pageWords[page].contains(QString(words).replace(QStringLiteral("<analysis>"), analysis)))
+                << "page " << page + 1 << " without \"" << words.toStdString() << "\": " << pdf.pageWords[page].toStdString();
+    }
+    EXPECT_EQ(pdf.imagePages, c.imagePages);
+}
+
+const QString ANALYSIS_PART = QStringLiteral("<analysis>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaves, FewLeavesPdfTest,
+    ::testing::Values(
+        FewLeavesCase{"RawRmsGraph", {RAW + "/X/RMS/Graph"}, {{"Raw Data", "X", "RMS"}}, {1}},
+        FewLeavesCase{"RawVibrationGraph", {RAW + "/Z/Vibration/Graph"}, {{"Raw Data", "Z", "Vibration"}}, {1}},
+        FewLeavesCase{"RawStatistics", {RAW + "/Y/Vibration/Statistics"}, {{"Raw Data", "Y", "Minmum Value"}}, {}},
+        // The FFT picture and the PSD view's.
+        FewLeavesCase{"SpectralGraph", {SPECTRAL + "/Y/Graph"}, {{"Spectral Data", "Y"}}, {1, 1}},
+        FewLeavesCase{"SpectralStatistics", {SPECTRAL + "/Z/Statistics"}, {{"Spectral Data", "Z", "Butterworth Filter"}}, {}},
+        // Three graphs fill more than a page: the third starts the next, with its heading.
+        FewLeavesCase{"DirectionGraphs", {ANALYSIS_PART + "/Direction Graph"}, {{ANALYSIS_PART, "X", "Y"}, {"Z"}}, {1, 1, 2}},
+        FewLeavesCase{"ResultsTable", {ANALYSIS_PART + "/Statistics"},
+                      {{ANALYSIS_PART, "Table 1: Overall Weighted RMS Acceleration"}}, {}},
+        // Each direction of the raw part starts a page; the spectral and the analysis' part too.
+        FewLeavesCase{"TwoRawDirections",
+                      {RAW + "/X/RMS/Graph", RAW + "/Y/RMS/Graph"},
+                      {{"Raw Data", "X", "RMS"}, {"Y", "RMS"}}, {1, 2}},
+        FewLeavesCase{"RawThenSpectral",
+                      {RAW + "/X/RMS/Graph", SPECTRAL + "/X/Graph"},
+                      {{"Raw Data", "X", "RMS"}, {"Spectral Data", "X"}}, {1, 2, 2}},
+        FewLeavesCase{"SpectralThenResults",
+                      {SPECTRAL + "/X/Statistics", ANALYSIS_PART + "/Statistics"},
+                      {{"Spectral Data", "Butterworth Filter"}, {ANALYSIS_PART, "Table 1"}}, {}}),
+    [](const ::testing::TestParamInfo<FewLeavesCase>& info) { return std::string(info.param.name); });
 
 // ---- A report of nothing ----
 

@@ -78,6 +78,21 @@ public:
         QTest::keyClicks(edit, path);
     }
 
+    // Back to the file page, where the extension of the name is typed over, as a user changes
+    // "n1.csv" into "n1.txt": the rest of the path stays as it was.
+    void ChangeExtension(const QString& extension)
+    {
+        while (wizard.currentId() > 1)
+            Back();
+        QLineEdit* edit = PathEdit();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        const int typed = edit->text().size() - edit->text().lastIndexOf(QLatin1Char('.')) - 1;
+        for (int i = 0; i < typed; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, extension);
+    }
+
     void ChooseDelimiter(int index)
     {
         QComboBox* box = DelimiterBox();

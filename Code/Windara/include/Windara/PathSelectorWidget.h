@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAbstractItemDelegate;
@@ -55,6 +56,12 @@ public:
 
     FileMode GetFileMode() const;
     void SetFileMode(FileMode mode);
+
+    // What the path is for, besides the file mode: `refusal` gives why a path the mode takes
+    // cannot be used (empty when it can), and such a path is invalid, coloured light red, as
+    // one the mode refuses. The field's colour then says what its user will do with it, every
+    // time the path is checked (typed, browsed to, left). Checks the path again.
+    void SetPathCheck(std::function<QString(const QString& path)> refusal);
 
     // Valid when the folder exists; emits OnValidPath or OnInvalidPath with the text.
     void SetDirectory(QString directory);

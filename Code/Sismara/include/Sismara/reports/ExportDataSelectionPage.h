@@ -21,7 +21,11 @@ class ExportDataSelectionPageImpl;
 // subtree, and a section above shows the state of what is under it: ticked when all of it is,
 // partly ticked when some of it is (it is then written with the parts ticked under it only),
 // unticked when none of it is (nothing of it is written). Without pictures (CSV, text) the
-// graph sections below the top level are left out and deselected. Finish is greyed
+// graph sections below the top level are left out and deselected. The ticks are the user's for
+// the whole wizard: a tree built again for another format (Back, another name, Next) shows every
+// leaf it shared with an earlier tree as the user left it there; a leaf new to the format is
+// ticked, as in a fresh tree, unless a click of the user's left a section above it unticked
+// whole, which stays unticked whole (and one left ticked whole stays ticked whole). Finish is greyed
 // (isComplete), with the reason below the tree, while nothing ticked would be written, and while
 // a ticked section waits on a view's field that refuses its text (said as the view's strip says
 // it): the section can be unticked, or the field mended.
@@ -40,7 +44,7 @@ public slots:
     // The sections take the ticks the tree shows; Qt has carried a click on a box to the
     // sections under it and above it already.
     void OnTreeItemClicked(QTreeWidgetItem* _item, int _column);
-    // Rebuilds the tree, every shown section ticked.
+    // Builds the tree again for a format with or without pictures, when that changes.
     void EnableImages(bool _enable);
 
 private:
@@ -52,7 +56,7 @@ private:
     void AddSubSections(QList<SectionSPtr> sections, QTreeWidgetItem* parent);
     QTreeWidgetItem* CreateItem(const SectionSPtr& section);
     // Sets every shown section's flag from its item: set while the item is ticked or partly
-    // ticked.
+    // ticked; and keeps the user's ticks for a tree built again.
     void TakeTicks();
 
     std::unique_ptr<ExportDataSelectionPageImpl> d;
