@@ -40,7 +40,29 @@ using kel::utils::TypedNumberBox;
 
 namespace {
 
-const QString BAND_TITLE = QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)");
+const QString METRES_PER_SECOND_SQUARED = QStringLiteral("m/s²");
+
+// The left title of a plot drawn in `style` (0 bands, 1 curve), in decibels or not, of samples
+// in `unit` ("m/s²" or "g"); empty for any other style or unit. A bar holds its band's mean
+// square, the density summed over the band's width: its unit is the square of the samples',
+// without "per Hz", and it is as many times the density there as the band is hertz wide. The
+// curve is the density itself.
+QString AmplitudeTitle(int style, bool decibel, const QString& unit)
+{
+    const QString square = unit == METRES_PER_SECOND_SQUARED ? QStringLiteral("m²/s⁴")
+                           : unit == QLatin1String("g")      ? QStringLiteral("g²")
+                                                             : QString();
+    if (square.isEmpty())
+        return QString();
+    if (style == 0)
+        return QStringLiteral("Accelerometer band mean square (%1)").arg(square);
+    if (style == 1)
+        return decibel ? QStringLiteral("Accelerometer PSD (dB re 1 %1/Hz)").arg(square)
+                       : QStringLiteral("Accelerometer PSD (%1/Hz)").arg(square);
+    return QString();
+}
+
+const QString BAND_TITLE = AmplitudeTitle(0, false, METRES_PER_SECOND_SQUARED);
 
 bool LogarithmicFrequencies(const QwtPlot* plot)
 {
@@ -79,14 +101,16 @@ struct AxisTitles
     QString left;
 };
 
-// The titles of a plot drawn in this style (0 bands, 1 curve) and scale.
+// The titles of a plot drawn in this style (0 bands, 1 curve) and scale, of samples in m/s²
+// (the raw view's unit then follows, ShowSpectra).
 AxisTitles TitlesOf(int style, bool decibel)
 {
+    const QString left = AmplitudeTitle(style, decibel, METRES_PER_SECOND_SQUARED);
     if (style == 0)
-        return {QStringLiteral("1/3 Octave Band "), BAND_TITLE};
+        return {QStringLiteral("1/3 Octave Band "), left};
     if (style == 1)
-        return decibel ? AxisTitles{QStringLiteral("Frequency (Hz) - Log X / dB Y"), QStringLiteral("Amplitude (dB)")}
-                       : AxisTitles{QStringLiteral("Frequency (Hz) - Linear"), QStringLiteral("Amplitude")};
+        return {decibel ? QStringLiteral("Frequency (Hz) - Log X / dB Y") : QStringLiteral("Frequency (Hz) - Linear"),
+                left};
     return {};
 }
 
@@ -417,20 +441,12 @@ void PSDDataView::ShowSpectra(const Request& request, const QVector<QVector<QPoi
         d->Draw(d->frame.Plot(direction), spectra[direction - 1], style, request.decibel, rate);
     d->frame.SetNotice(notice);
 
-    // The amplitude title follows the raw view's unit.
-    const int scaling = d->panel.GetScalingUnit();
-    d->frame.TakeAmplitudeTitles(file, [style, scaling](const QString& amplitude) {
-        if (style == 0) {
-            if (amplitude == QStringLiteral("Accelerometer (m/s²)"))
-                return BAND_TITLE;
-            if (amplitude == QStringLiteral("Accelerometer (g)"))
-                return QStringLiteral("Accelerometer PSD (g²/Hz)");
-        } else if (style == 1) {
-            if (scaling == 0)
-                return QStringLiteral("Amplitude");
-            if (scaling == 1)
-                return QStringLiteral("Amplitude (dB)");
-        }
+    // The amplitude title follows the raw view's unit, that of the samples the spectra are of.
+    const bool decibel = request.decibel;
+    d->frame.TakeAmplitudeTitles(file, [style, decibel](const QString& amplitude) {
+        for (const QString& unit : {METRES_PER_SECOND_SQUARED, QStringLiteral("g")})
+            if (amplitude == QStringLiteral("Accelerometer (%1)").arg(unit))
+                return AmplitudeTitle(style, decibel, unit);
         return QString();
     });
 }
@@ -466,9 +482,8 @@ void PSDDataView::UpdateXAxisTitles()
 
 void PSDDataView::UpdateYAxisTitles()
 {
-    QwtText title(d->panel.GetScalingUnit() != 0
-                      ? QStringLiteral("Accelerometer PSD (dB re 1 m<sup>2</sup>/s<sup>4</sup>/Hz)")
-                      : QStringLiteral("Accelerometer PSD (m<sup>2</sup>/s<sup>4</sup>/Hz)"),
+    // What the plots hold in the panel's style: the bands' mean squares, or the density.
+    QwtText title(AmplitudeTitle(d->panel.GetGraphStyle(), d->panel.GetScalingUnit() != 0, METRES_PER_SECOND_SQUARED),
                   QwtText::AutoText);
     title.setRenderFlags(Qt::AlignRight);
     QFont font = title.font();

@@ -94,6 +94,7 @@
 #include <boost/make_shared.hpp>
 
 #include <qwt_plot.h>
+#include <qwt_plot_histogram.h>
 
 #include <QCoreApplication>
 #include <QPair>
@@ -1359,7 +1360,7 @@ TEST_F(WeightedReportTest, DirectionGraphsShowTheirTickLabelsApart)
 
 // The PSD pictures of a tab never shown, at the page width and 300 pixels high or higher where
 // an axis title needs it, with their tick labels apart: sines of 0.4, 0.3 and 1.2 m/s² put the
-// tallest bands at about 0.08, 0.045 and 0.72 m²/s⁴/Hz, which Qwt would label in steps of 0.01
+// tallest bands at about 0.08, 0.045 and 0.72 m²/s⁴, which Qwt would label in steps of 0.01
 // or 0.1.
 TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
 {
@@ -1375,7 +1376,7 @@ TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
     reporttest::SetUpExportPrinter(&printer);
     quortest::PaintedAxesWatch axes;
     const QString html = writer.GetHTML(&printer);
-    EXPECT_TRUE(axes.Plots().contains(QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)")))
+    EXPECT_TRUE(axes.Plots().contains(QStringLiteral("Accelerometer band mean square (m²/s⁴)")))
         << axes.Plots().join(", ").toStdString();
     EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
     const QList<reporttest::ReportImage> images = reporttest::Images(html);
@@ -1390,6 +1391,57 @@ TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
         quortest::KeepEvidence(picture.image, QStringLiteral("psd-picture-%1").arg(d));
     }
 }
+
+// The PSD pictures of a report written as a user writes it (the wizard, then the export), of
+// the sine fixture (tones of 1 m/s², mean square 0.5 m²/s⁴): the bars pictured stand on an axis
+// that says what they hold, each band's mean square in m²/s⁴, as the view's do; no plot of the
+// report names a density per Hz. The tallest bar of each axis, the tone's band, holds the
+// tone's mean square.
+class PsdPictureTitleTest : public WeightedReportTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(PsdPictureTitleTest, BarsStandOnTheirBandsMeanSquare)
+{
+    const QString meanSquare = QStringLiteral("Accelerometer band mean square (m²/s⁴)");
+    Views<HAISO53491View> views(HA_ISO + " View");
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWeightedAcceleration(views.raw, views.fft, views.psd, views.result));
+    const QString file = QString::fromLatin1(GetParam());
+    const QString path = dir.filePath(file);
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    ASSERT_NE(driver.Item(QStringLiteral("Spectral Data/X/Graph")), nullptr);
+    quortest::PaintedAxesWatch axes;
+    ASSERT_TRUE(driver.FinishAndExport()) << path.toStdString();
+
+    EXPECT_TRUE(axes.Plots().contains(meanSquare)) << axes.Plots().join(", ").toStdString();
+    for (const QString& plot : axes.Plots())
+        EXPECT_FALSE(plot.contains(QStringLiteral("/Hz"))) << plot.toStdString();
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
+    for (int d = 1; d <= 3; ++d) {
+        QwtPlot* plot = views.psd->GetDirectionPlot(d);
+        EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text().toStdString(), meanSquare.toStdString()) << d;
+        const QwtPlotItemList items = plot->itemList(QwtPlotItem::Rtti_PlotHistogram);
+        ASSERT_EQ(items.size(), 1) << d;
+        const auto* bars = static_cast<const QwtPlotHistogram*>(items.first());
+        double tallest = 0.0;
+        for (size_t i = 0; i < bars->dataSize(); ++i)
+            tallest = std::max(tallest, bars->sample(i).value);
+        EXPECT_NEAR(tallest, 0.5, 0.5 * 1e-4) << d;
+    }
+    if (file.endsWith(QLatin1String(".html"))) {
+        const QList<reporttest::ReportImage> images = reporttest::Images(ReadText(path));
+        ASSERT_GE(images.size(), 6 + 3 + 3);
+        // The X axis' PSD picture, after its FFT picture and the six raw ones.
+        quortest::KeepEvidence(images[6 + 1].image, QStringLiteral("psd-picture-mean-square-x"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PsdPictureTitleTest, ::testing::Values("report.html", "report.pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(QFileInfo(QString::fromLatin1(info.param)).suffix().toLatin1());
+                         });
 
 // ISO 2631-1: the caution zone is pictured where it stands; its tab and layout survive.
 TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)

@@ -109,7 +109,8 @@ TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
 
 INSTANTIATE_TEST_SUITE_P(ViewTitles, PlotRoomTest,
                          ::testing::Values("aRMS (Frequency weighted)", "Accelerometer (m/s²)",
-                                           "Unweighted aRMS and TLV (m/s²)"));
+                                           "Unweighted aRMS and TLV (m/s²)", "Accelerometer band mean square (m²/s⁴)",
+                                           "Accelerometer PSD (dB re 1 m²/s⁴/Hz)"));
 
 // A plot as a view makes it: its room, its left axis' labels turned along it, and a curve
 // over the values it is scaled to (or a scale of its own, as a view fixes after a zoom).
@@ -182,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlotShape{"RawRms", "Accelerometer (m/s²)", "Time (sec)", false, false, QRectF(QPointF(0, 0.6951), QPointF(28800, 0.7149)), false},
         PlotShape{"Lumbar2004", "Accelerometer (m/s²)", "Time (sec)", false, false, QRectF(QPointF(0, -0.32), QPointF(28800, 0.41)), false},
-        PlotShape{"PsdBands", "Accelerometer PSD (m²/s⁴/Hz)", "1/3 Octave Band  Frequency (Hz)", true, false, QRectF(QPointF(0.8, 0.0), QPointF(110, 0.165)), false},
-        PlotShape{"PsdZoomed", "Amplitude", "Frequency (Hz) - Linear", false, false, QRectF(QPointF(-49.9, 0.0), QPointF(549.9, 0.0123)), true},
+        PlotShape{"PsdBands", "Accelerometer band mean square (m²/s⁴)", "1/3 Octave Band  Frequency (Hz)", true, false, QRectF(QPointF(0.8, 0.0), QPointF(110, 0.165)), false},
+        PlotShape{"PsdDecibels", "Accelerometer PSD (dB re 1 m²/s⁴/Hz)", "Frequency (Hz) - Log X / dB Y", true, false, QRectF(QPointF(1.0, -95.0), QPointF(550.0, -3.0)), true},
+        PlotShape{"PsdZoomed", "Accelerometer PSD (m²/s⁴/Hz)", "Frequency (Hz) - Linear", false, false, QRectF(QPointF(-49.9, 0.0), QPointF(549.9, 0.0123)), true},
         PlotShape{"WeightedBands", "aRMS (Frequency weighted)", "1/3 Octave Band Frequency (Hz)", true, false, QRectF(QPointF(0.01, 0.0), QPointF(1000, 0.41)), true},
         PlotShape{"CautionZone", "wRMS (m/s/s)", "Exposure Duration (hour)", true, true, QRectF(QPointF(0.01, 0.25), QPointF(24, 6.262)), false}),
     [](const ::testing::TestParamInfo<PlotShape>& info) { return std::string(info.param.name); });

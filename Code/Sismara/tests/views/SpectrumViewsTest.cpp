@@ -3,6 +3,7 @@
 // band holds each sine, what the plots and their read-outs show, the axes of the dB curve and
 // its Reset Zoom key, and that a hidden spectrum view waits until it is shown.
 #include "AnalysisStandIn.h"
+#include "AxisReadability.h"
 #include "ControllerStandIn.h"
 #include "Evidence.h"
 #include "ModalAnswerer.h"
@@ -24,6 +25,7 @@
 #include <Sismara/views/SystemPropertiesDialog.h>
 #include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBISO2631_1View.h>
+#include <Tremdex/CSVDataFile.h>
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -331,7 +333,7 @@ TEST_F(SpectrumViewsTest, PsdDecibelCurve)
     EXPECT_NEAR(Peak(curve).x(), 8.0, 0.1);
     EXPECT_GE(AxisLow(plot, QwtPlot::xBottom), 1.0);
     EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Frequency (Hz) - Log X / dB Y"));
-    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Amplitude (dB)"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer PSD (dB re 1 m²/s⁴/Hz)"));
     quortest::GrabEvidence(view, QStringLiteral("psd-view-decibels"));
 }
 
@@ -518,8 +520,125 @@ TEST_F(SpectrumViewsTest, PsdBandsAreLinear)
     const QwtIntervalSample tallest = Tallest(bars);
     EXPECT_LE(tallest.interval.minValue(), 16.0);
     EXPECT_GT(tallest.interval.maxValue(), 16.0);
-    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer PSD (m²/s⁴/Hz)"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer band mean square (m²/s⁴)"));
     quortest::GrabEvidence(view, QStringLiteral("psd-view-bands"));
+}
+
+// The sine fixture's tones of amplitude 1 (mean square 0.5), read in m/s² or in g (each g
+// 9.81 m/s²: the readers give the samples in m/s², as the raw view says): each bar of the PSD
+// view holds its band's mean square, the tone's band nearly all of it, and the axis says so in
+// m²/s⁴ with no "per Hz". The band of 8 Hz is 1.8 Hz wide: a reader taking the bars for a
+// density would overstate it 1.8 times. The title stands whole in a window of 1024 x 700, and
+// the read-out over the tallest bar shows its value as the user's locale writes numbers.
+struct BandMeanSquareCase
+{
+    const char* name;
+    const char* locale;
+    bool gravity; // the fixture's delimited file read as g, else its DataLOG file in m/s²
+};
+
+void PrintTo(const BandMeanSquareCase& c, std::ostream* os) { *os << c.name; }
+
+class PsdBandMeanSquareTest : public SpectrumViewsTest, public ::testing::WithParamInterface<BandMeanSquareCase>
+{
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(PsdBandMeanSquareTest, EachAxisTallestBarIsTheTonesMeanSquareOnAnAxisSayingSo)
+{
+    const BandMeanSquareCase& c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    AcquisitionDataSPtr recording = SineRecording();
+    double scale = 1.0;
+    if (c.gravity) {
+        dorvan::quor::tremdex::CSVDataFile reader(sinefixture::ThreeColumns());
+        ASSERT_EQ(reader.ReadFile(false, 0, sinefixture::RATE, dorvan::kel::utils::UnitValue::GRAVITY),
+                  dorvan::quor::tremdex::CSVDataFile::OPENING_SUCCESS);
+        recording = reader.GetData();
+        scale = 9.81;
+    }
+    Analysis analysis(recording);
+    analysis.host.Manager().window()->resize(1024, 700);
+    analysis.SelectAndShow(analysis.psd);
+    // What the raw view says of the samples, whatever the unit they were read in.
+    EXPECT_EQ(analysis.raw->GetPage(1)->GetSignalPlot()->axisTitle(QwtPlot::yLeft).text().toStdString(),
+              "Accelerometer (m/s²)");
+    const double meanSquare = 0.5 * scale * scale;
+    for (int direction = 1; direction <= 3; ++direction) {
+        rawviewtest::ShowDirection(analysis.psd, direction);
+        QwtPlot* plot = Plot(analysis.psd, direction);
+        QUOR_ASSERT_EVENTUALLY(!analysis.psd->IsComputing() && analysis.psd->IsCurrent() && Bars(plot) != nullptr,
+                               viewstest::StateOf(analysis.psd), 120000);
+        const QwtIntervalSample tallest = Tallest(Bars(plot));
+        EXPECT_LE(tallest.interval.minValue(), sinefixture::FREQUENCY[direction]) << direction;
+        EXPECT_GT(tallest.interval.maxValue(), sinefixture::FREQUENCY[direction]) << direction;
+        // Within 0.01 %: the window's leakage out of the band and the DataLOG file's steps of
+        // 1e-4 m/s² stay well below it.
+        EXPECT_NEAR(tallest.value, meanSquare, meanSquare * 1e-4) << "direction " << direction;
+        const QString title = plot->axisTitle(QwtPlot::yLeft).text();
+        EXPECT_EQ(title.toStdString(), "Accelerometer band mean square (m²/s⁴)");
+        EXPECT_FALSE(title.contains(QStringLiteral("Hz"))) << title.toStdString();
+        plot->replot();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(quortest::UnreadableAxes(plot).isEmpty()) << quortest::UnreadableAxes(plot).join('\n').toStdString();
+
+        QToolTip::hideText();
+        quortest::HoverOnPlot(plot, QPointF(sinefixture::FREQUENCY[direction], tallest.value / 2));
+        ASSERT_TRUE(QToolTip::isVisible()) << direction;
+        const QString text = QToolTip::text();
+        const int arrow = text.indexOf(QStringLiteral(" -> "));
+        ASSERT_GE(arrow, 0) << text.toStdString();
+        bool read = false;
+        const double shown = QLocale().toDouble(text.mid(arrow + 4), &read);
+        EXPECT_TRUE(read) << text.toStdString();
+        EXPECT_NEAR(shown, tallest.value, tallest.value * 1e-5) << text.toStdString();
+        QToolTip::hideText();
+    }
+    rawviewtest::ShowDirection(analysis.psd, 1);
+    QCoreApplication::processEvents();
+    quortest::GrabEvidence(analysis.host.Manager().window(), QStringLiteral("psd-bands-mean-square-%1").arg(QLatin1String(c.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, PsdBandMeanSquareTest,
+                         ::testing::Values(BandMeanSquareCase{"MetresPerSecondSquared", "C", false},
+                                           BandMeanSquareCase{"GermanMetresPerSecondSquared", "de_DE", false},
+                                           BandMeanSquareCase{"Gravity", "C", true}),
+                         [](const ::testing::TestParamInfo<BandMeanSquareCase>& info) { return std::string(info.param.name); });
+
+// The curve is the density itself: its values times the width of a frequency step add up to
+// the tone's mean square (0.5 m²/s⁴), and its axis says so per Hz, in decibels re 1 m²/s⁴/Hz
+// on the dB scale.
+TEST_F(SpectrumViewsTest, PsdCurveIsADensityPerHz)
+{
+    Analysis analysis;
+    analysis.host.Manager().window()->resize(1024, 700);
+    analysis.SelectAndShow(analysis.psd);
+    QWidget* view = analysis.psd;
+    Choose(view, PSDSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, 1);
+    Calculate(view);
+    for (int direction = 1; direction <= 3; ++direction) {
+        QwtPlot* plot = Plot(view, direction);
+        const QwtPlotCurve* curve = Curve(plot);
+        ASSERT_TRUE(curve);
+        ASSERT_GT(curve->dataSize(), 2u);
+        const double step = curve->sample(1).x() - curve->sample(0).x();
+        double sum = 0.0;
+        for (size_t i = 0; i < curve->dataSize(); ++i)
+            sum += curve->sample(i).y() * step;
+        EXPECT_NEAR(sum, 0.5, 0.5 * 1e-4) << "direction " << direction;
+        EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text().toStdString(), "Accelerometer PSD (m²/s⁴/Hz)");
+    }
+    quortest::GrabEvidence(analysis.host.Manager().window(), QStringLiteral("psd-curve-density"));
+    Choose(view, PSDSpectrumPropertiesWidgets::SCALING_UNIT_KEY, 1);
+    Calculate(view);
+    QwtPlot* plot = Plot(view, 1);
+    ASSERT_TRUE(Curve(plot));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text().toStdString(), "Accelerometer PSD (dB re 1 m²/s⁴/Hz)");
+    plot->replot();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(quortest::UnreadableAxes(plot).isEmpty()) << quortest::UnreadableAxes(plot).join('\n').toStdString();
+    quortest::GrabEvidence(analysis.host.Manager().window(), QStringLiteral("psd-curve-decibels"));
 }
 
 // R refits the axes to the spectrum drawn last, after wheel zooming; every redraw leaves one
@@ -778,7 +897,7 @@ TEST_F(SpectrumViewsTest, PsdWithoutASpectrumForTheParametersShowsNoFormerCurveA
     EXPECT_FALSE(Curve(plot));
     EXPECT_TRUE(BlankCanvas(plot));
     EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text(), QStringLiteral("Frequency (Hz) - Log X / dB Y"));
-    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Amplitude (dB)"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer PSD (dB re 1 m²/s⁴/Hz)"));
     const int selected = analysis.raw->GetRawViewData(1)->GetSelectedSampleCount();
     ASSERT_GT(selected, 1024);
     ASSERT_LT(selected, 4096);

@@ -20,8 +20,9 @@ namespace sismara {
 class PSDDataViewImpl;
 
 // The power spectral density of the samples selected in the raw view, one tab per direction
-// X, Y, Z: one-third-octave bars, or a curve on linear axes or on a logarithmic frequency axis
-// in decibels. Above the plots the PSD parameters and "Calculate". On a plot, Control+wheel
+// X, Y, Z: one-third-octave bars, each its band's mean square (m²/s⁴, the density summed over
+// the band), or the density as a curve (m²/s⁴/Hz) on linear axes or on a logarithmic frequency
+// axis in decibels. Above the plots the PSD parameters and "Calculate". On a plot, Control+wheel
 // zooms the frequency axis, Shift+wheel the PSD axis, and R fits both to the spectrum again.
 //
 // As in the FFT view, the view computes by the rule of BaseView, its own inputs being the
@@ -60,7 +61,7 @@ public slots:
     void OnNewFileOpened(FileAnalysisDataSPtr _data) override;
     // Bottom axis titles for the panel's graph style, then UpdateGraphs.
     void UpdateXAxisTitles();
-    // Left axis titles for the panel's scaling unit, then UpdateGraphs.
+    // Left axis titles for the panel's graph style and scaling unit, then UpdateGraphs.
     void UpdateYAxisTitles();
     // The scaling unit is offered only for curves; bands are linear.
     void UpdateGraphStyle();
