@@ -55,7 +55,7 @@ QString AmplitudeTitle(int style, bool decibel, const QString& unit)
     if (square.isEmpty())
         return QString();
     if (style == 0)
-        return QStringLiteral("Accelerometer band mean square (%1)").arg(square);
+        return QStringLiteral("Band mean square (%1)").arg(square);
     if (style == 1)
         return decibel ? QStringLiteral("Accelerometer PSD (dB re 1 %1/Hz)").arg(square)
                        : QStringLiteral("Accelerometer PSD (%1/Hz)").arg(square);

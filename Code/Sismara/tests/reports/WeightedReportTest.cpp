@@ -1376,7 +1376,7 @@ TEST_F(WeightedReportTest, PsdPicturesShowTheirTickLabelsApart)
     reporttest::SetUpExportPrinter(&printer);
     quortest::PaintedAxesWatch axes;
     const QString html = writer.GetHTML(&printer);
-    EXPECT_TRUE(axes.Plots().contains(QStringLiteral("Accelerometer band mean square (m²/s⁴)")))
+    EXPECT_TRUE(axes.Plots().contains(QStringLiteral("Band mean square (m²/s⁴)")))
         << axes.Plots().join(", ").toStdString();
     EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
     const QList<reporttest::ReportImage> images = reporttest::Images(html);
@@ -1403,7 +1403,7 @@ class PsdPictureTitleTest : public WeightedReportTest, public ::testing::WithPar
 
 TEST_P(PsdPictureTitleTest, BarsStandOnTheirBandsMeanSquare)
 {
-    const QString meanSquare = QStringLiteral("Accelerometer band mean square (m²/s⁴)");
+    const QString meanSquare = QStringLiteral("Band mean square (m²/s⁴)");
     Views<HAISO53491View> views(HA_ISO + " View");
     const ExportAlgorithmHandlerSPtr writer(
         new ExportAlgorithmHandlerWeightedAcceleration(views.raw, views.fft, views.psd, views.result));

@@ -109,7 +109,7 @@ TEST_P(PlotRoomTest, TheLeftAxisTitleShowsWholeAtEveryHeight)
 
 INSTANTIATE_TEST_SUITE_P(ViewTitles, PlotRoomTest,
                          ::testing::Values("aRMS (Frequency weighted)", "Accelerometer (m/s²)",
-                                           "Unweighted aRMS and TLV (m/s²)", "Accelerometer band mean square (m²/s⁴)",
+                                           "Unweighted aRMS and TLV (m/s²)", "Band mean square (m²/s⁴)",
                                            "Accelerometer PSD (dB re 1 m²/s⁴/Hz)"));
 
 // A plot as a view makes it: its room, its left axis' labels turned along it, and a curve
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlotShape{"RawRms", "Accelerometer (m/s²)", "Time (sec)", false, false, QRectF(QPointF(0, 0.6951), QPointF(28800, 0.7149)), false},
         PlotShape{"Lumbar2004", "Accelerometer (m/s²)", "Time (sec)", false, false, QRectF(QPointF(0, -0.32), QPointF(28800, 0.41)), false},
-        PlotShape{"PsdBands", "Accelerometer band mean square (m²/s⁴)", "1/3 Octave Band  Frequency (Hz)", true, false, QRectF(QPointF(0.8, 0.0), QPointF(110, 0.165)), false},
+        PlotShape{"PsdBands", "Band mean square (m²/s⁴)", "1/3 Octave Band  Frequency (Hz)", true, false, QRectF(QPointF(0.8, 0.0), QPointF(110, 0.165)), false},
         PlotShape{"PsdDecibels", "Accelerometer PSD (dB re 1 m²/s⁴/Hz)", "Frequency (Hz) - Log X / dB Y", true, false, QRectF(QPointF(1.0, -95.0), QPointF(550.0, -3.0)), true},
         PlotShape{"PsdZoomed", "Accelerometer PSD (m²/s⁴/Hz)", "Frequency (Hz) - Linear", false, false, QRectF(QPointF(-49.9, 0.0), QPointF(549.9, 0.0123)), true},
         PlotShape{"WeightedBands", "aRMS (Frequency weighted)", "1/3 Octave Band Frequency (Hz)", true, false, QRectF(QPointF(0.01, 0.0), QPointF(1000, 0.41)), true},

@@ -520,7 +520,7 @@ TEST_F(SpectrumViewsTest, PsdBandsAreLinear)
     const QwtIntervalSample tallest = Tallest(bars);
     EXPECT_LE(tallest.interval.minValue(), 16.0);
     EXPECT_GT(tallest.interval.maxValue(), 16.0);
-    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Accelerometer band mean square (m²/s⁴)"));
+    EXPECT_EQ(plot->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Band mean square (m²/s⁴)"));
     quortest::GrabEvidence(view, QStringLiteral("psd-view-bands"));
 }
 
@@ -577,7 +577,7 @@ TEST_P(PsdBandMeanSquareTest, EachAxisTallestBarIsTheTonesMeanSquareOnAnAxisSayi
         // 1e-4 m/s² stay well below it.
         EXPECT_NEAR(tallest.value, meanSquare, meanSquare * 1e-4) << "direction " << direction;
         const QString title = plot->axisTitle(QwtPlot::yLeft).text();
-        EXPECT_EQ(title.toStdString(), "Accelerometer band mean square (m²/s⁴)");
+        EXPECT_EQ(title.toStdString(), "Band mean square (m²/s⁴)");
         EXPECT_FALSE(title.contains(QStringLiteral("Hz"))) << title.toStdString();
         plot->replot();
         QCoreApplication::processEvents();
