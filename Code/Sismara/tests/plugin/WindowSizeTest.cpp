@@ -295,16 +295,7 @@ QWidget* FieldToRefuse(QWidget* view)
     return nullptr;
 }
 
-// Typed over the field's text as a user does: the old text selected, the new one typed, and
-// the focus moved on.
-void TypeInto(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-}
+using plugintest::TypeInto;
 
 QString TextOf(QWidget* field)
 {

@@ -74,16 +74,13 @@ void ComputationBanner::Stop()
     Release();
 }
 
-void ComputationBanner::SetStanding(Standing standing, bool previousOnShow, const QString& cause,
-                                    const QString& previousAre)
+void ComputationBanner::SetStanding(Standing standing, const QString& cause, const QString& valuesOf)
 {
-    if (standing == m_Standing && previousOnShow == m_PreviousOnShow && cause == m_Cause &&
-        previousAre == m_PreviousAre)
+    if (standing == m_Standing && cause == m_Cause && valuesOf == m_ValuesOf)
         return;
     m_Standing = standing;
-    m_PreviousOnShow = previousOnShow;
     m_Cause = cause;
-    m_PreviousAre = previousAre;
+    m_ValuesOf = valuesOf;
     if (m_Running || m_Standing != Standing::None) {
         Hold();
     } else {
@@ -108,10 +105,8 @@ void ComputationBanner::ShowText()
             cause = cause.left(1).toLower() + cause.mid(1);
         text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
     }
-    if (m_PreviousOnShow)
-        text += QLatin1Char(' ') + (m_PreviousAre.isEmpty()
-                                        ? tr("The values shown are those of the previous settings.")
-                                        : tr("The values shown are those of %1.").arg(m_PreviousAre));
+    if (!m_ValuesOf.isEmpty())
+        text += QLatin1Char(' ') + tr("The values shown are those of %1.").arg(m_ValuesOf);
     m_Text->setText(text);
     // The bar takes the width while it shows, else the text: "Compute" keeps its own.
     if (auto* row = qobject_cast<QBoxLayout*>(layout()))

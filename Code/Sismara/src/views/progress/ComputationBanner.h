@@ -53,12 +53,12 @@ public:
         Refused
     };
     // Shows the strip with "Compute" when no computation runs (Stop) and `standing` is not
-    // None (without it for Refused); `previousOnShow` adds that the values shown belong to the
-    // previous settings (also while a computation runs), or to `previousAre` when it is given
-    // (words that end "The values shown are those of"). `cause`: why the computation failed, or
-    // why the setting is refused, in the user's words.
-    void SetStanding(Standing standing, bool previousOnShow, const QString& cause = QString(),
-                     const QString& previousAre = QString());
+    // None (without it for Refused). `cause`: why the computation failed, or why the setting is
+    // refused, in the user's words. `valuesOf`, when values that are not those of the settings
+    // on show are on show (also while a computation runs): whose they are, in words that end
+    // "The values shown are those of" ("the previous settings", "the previous recording"); the
+    // view knows, the strip only says it.
+    void SetStanding(Standing standing, const QString& cause = QString(), const QString& valuesOf = QString());
 
     QProgressBar* Bar() const { return m_Bar; }
     QPushButton* CancelButton() const { return m_Cancel; }
@@ -94,9 +94,8 @@ private:
     QPushButton* m_Compute = nullptr;
     bool m_Running = false;
     Standing m_Standing = Standing::None;
-    bool m_PreviousOnShow = false;
     QString m_Cause;
-    QString m_PreviousAre;
+    QString m_ValuesOf;
     // The view's contents margins before the strip took its room; whether it holds it.
     QMargins m_ViewMargins;
     bool m_Holding = false;
