@@ -113,6 +113,10 @@ public:
     {
         if (!banner) {
             banner = new ComputationBanner(q);
+            // A long text leaves the view's own widgets their least height (the plots their axes).
+            banner->SetContentsLeast([content = static_cast<ViewContent*>(content)](int width) {
+                return content->LeastHeightAt(width);
+            });
             QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
             QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
         }

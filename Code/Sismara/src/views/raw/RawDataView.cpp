@@ -1,11 +1,11 @@
 #include <Sismara/views/RawDataView.h>
 
 #include "jobs/RawPageComputation.h"
+#include "views/NoteArea.h"
 #include "views/NoticeLine.h"
 #include "views/WrappedLabel.h"
 #include "views/WrappedToolTip.h"
 #include "views/plots/SampledSeries.h"
-#include "views/raw/NoteArea.h"
 #include "views/raw/NoteBesideTabsLayout.h"
 
 #include <Sismara/recording/RawData.h>
