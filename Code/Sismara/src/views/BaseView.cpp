@@ -128,6 +128,10 @@ public:
     {
         if (!banner) {
             banner = new ComputationBanner(q);
+            // A long text leaves the view's own widgets their least height (the plots their axes).
+            banner->SetContentsLeast([content = static_cast<ViewContent*>(content)](int width) {
+                return content->LeastHeightAt(width);
+            });
             QObject::connect(banner, &ComputationBanner::CancelClicked, q, &BaseView::CancelComputation);
             QObject::connect(banner, &ComputationBanner::ComputeClicked, q, &BaseView::ComputeAgain);
         }
@@ -213,6 +217,18 @@ public:
 
     // Whether the results on show are those of `inputs`.
     bool Belong(const ViewInputs& inputs) const { return closing || (shown && *shown == inputs); }
+
+    // Whose the results on show are, on show though they are not those of `inUse` (the inputs
+    // now, but for a text refused), in words that end "The values shown are those of": of the
+    // recording before the one now (imported since), of settings other than those now, or of
+    // both. On the same recording settings other than those now are all that can differ.
+    QString WhoseValues(const ViewInputs& inUse) const
+    {
+        if (shown->OfSameRecording(inUse))
+            return BaseView::tr("the previous settings");
+        return shown->WithSameSettings(inUse) ? BaseView::tr("the previous recording")
+                                              : BaseView::tr("the previous recording and settings");
+    }
     // Results that do not belong to `inputs` are not computed for them, or their computation
     // failed: the rule holds the inputs of a computation that failed, which is not tried again
     // unasked.
@@ -407,19 +423,25 @@ void BaseView::ShowResultsStanding()
     ComputationBanner::Standing standing = ComputationBanner::Standing::None;
     const bool failed = d->Failed(inputs);
     const QString problem = belong || failed ? QString() : InputProblem();
+    // The fields the strip names, of the part of the view on show.
+    const QString refused = problem.isEmpty() ? QString() : RefusalOnShow();
     if (!belong && !d->job.IsRunning())
         standing = failed              ? ComputationBanner::Standing::Failed
                    : problem.isEmpty() ? ComputationBanner::Standing::NotComputed
+                   : refused.isEmpty() ? ComputationBanner::Standing::None
                                        : ComputationBanner::Standing::Refused;
     // Results of the inputs in use, only a text refused besides them, may be said to be those.
-    const bool onlyRefused = previous && !problem.isEmpty() && *d->shown == CurrentInputs();
-    const QString previousAre = onlyRefused ? ValuesInUse() : QString();
+    const ViewInputs inUse = CurrentInputs();
+    const bool onlyRefused = previous && !problem.isEmpty() && *d->shown == inUse;
+    QString valuesOf = onlyRefused ? ValuesInUse() : QString();
+    if (previous && valuesOf.isEmpty())
+        valuesOf = d->WhoseValues(inUse);
     // Then only the values that depend on the text refused are not those of the settings on show.
     if (onlyRefused)
         results = ResultWidgetsOfRefusedFields();
     // A view that never had anything to say has no strip to hide.
     if (d->banner || standing != ComputationBanner::Standing::None || previous)
-        d->Banner()->SetStanding(standing, previous, failed ? d->failure : problem, previousAre);
+        d->Banner()->SetStanding(standing, failed ? d->failure : refused, valuesOf);
 
     QList<QWidget*> unmark;
     for (const QPointer<QWidget>& widget : qAsConst(d->marked))
@@ -477,6 +499,8 @@ ViewInputs BaseView::Now() const
 }
 
 QString BaseView::ValuesInUse() const { return QString(); }
+
+QString BaseView::RefusalOnShow() const { return InputProblem(); }
 
 QString BaseView::OffsetRefusal() const
 {

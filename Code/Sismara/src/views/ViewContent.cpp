@@ -109,11 +109,18 @@ ViewContent::ViewContent(QScrollArea* area)
 
 int ViewContent::heightForWidth(int width) const
 {
+    if (layout() == nullptr)
+        return QWidget::heightForWidth(width);
+    m_Told = LeastHeightAt(width);
+    return m_Told;
+}
+
+int ViewContent::LeastHeightAt(int width) const
+{
     const QLayout* own = layout();
     if (own == nullptr)
-        return QWidget::heightForWidth(width);
-    m_Told = std::max(minimumSizeHint().height(), sismara::LeastHeight(own, width));
-    return m_Told;
+        return minimumSizeHint().height();
+    return std::max(minimumSizeHint().height(), sismara::LeastHeight(own, width));
 }
 
 void ViewContent::resizeEvent(QResizeEvent* event)

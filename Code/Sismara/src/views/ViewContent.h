@@ -22,6 +22,9 @@ public:
     explicit ViewContent(QScrollArea* area);
 
     int heightForWidth(int width) const override;
+    // The same, without telling the scroll area: what room the content needs at a width the view
+    // might give it.
+    int LeastHeightAt(int width) const;
 
     // The least height `item` (a widget, or a layout of them) takes at `width`, as this content
     // counts it: each widget at its minimum, a wrapped label with all its lines, a tab widget

@@ -30,6 +30,11 @@ ViewInputs ViewInputs::OfSelection(const FileAnalysisDataSPtr& file, const QVari
     if (const RawDataSPtr raw = file ? file->GetRawData() : RawDataSPtr()) {
         inputs.m_RawData = raw;
         inputs.m_Revision = raw->GetRevision();
+        inputs.m_Selections = raw->GetSelections();
+        for (int direction = 1; direction <= 3; ++direction) {
+            const RawViewDataSPtr axis = raw->GetRawViewData(direction);
+            inputs.m_Offsets << (axis ? axis->GetOffset() : 0.0);
+        }
     }
     return inputs;
 }
@@ -46,6 +51,16 @@ bool ViewInputs::operator==(const ViewInputs& other) const
     return SameObject(m_File, other.m_File) && SameObject(m_Recording, other.m_Recording) &&
            SameObject(m_RawData, other.m_RawData) && m_Revision == other.m_Revision && m_Own == other.m_Own &&
            m_Refused == other.m_Refused;
+}
+
+bool ViewInputs::OfSameRecording(const ViewInputs& other) const
+{
+    return SameObject(m_Recording, other.m_Recording);
+}
+
+bool ViewInputs::WithSameSettings(const ViewInputs& other) const
+{
+    return m_Own == other.m_Own && m_Selections == other.m_Selections && m_Offsets == other.m_Offsets;
 }
 
 } // namespace sismara

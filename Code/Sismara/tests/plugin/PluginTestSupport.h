@@ -249,6 +249,17 @@ inline double WholeBodyFactor(const QString& table, double frequency, int column
     return -1.0;
 }
 
+// Typed over the field's text as a user does: the old text selected, the new one typed, and
+// the focus moved on.
+inline void TypeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
 // Runs deferred deletions, so that what was let go is gone.
 inline void FlushDeletions()
 {

@@ -1,12 +1,16 @@
 // A recording imported while an analysis is open, as a user does it through the ribbon: the
 // results of the open views equal those of a fresh analysis of the same recording, whatever the
 // recording before it left behind.
+#include "ComputationStrip.h"
+#include "ControllerStandIn.h"
 #include "LogCapture.h"
 #include "ModalAnswerer.h"
 #include "PluginTestSupport.h"
 #include "QuorTest.h"
 
 #include <Sismara/spectra/FileAnalysisData.h>
+#include <Sismara/views/RawDataView.h>
+#include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WeightedAccelerometerBasedView.h>
 
 #include <Windara/ViewManagerWidget.h>
@@ -21,8 +25,14 @@
 #include <qwt_plot_histogram.h>
 #include <qwt_scale_div.h>
 
+#include <Utils/TypedNumberBox.h>
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -90,6 +100,9 @@ class RecordingChangeTest : public QObject
 private slots:
     void initTestCase()
     {
+        // The font a desktop gives (Sans Serif at 9 points), not the offscreen platform's 12
+        // points: the window at its first size is pictured as users see it.
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
         QVERIFY(plugintest::StartProgram());
         plugintest::Window()->resize(1280, 860);
         m_Imports.reset(new QSignalSpy(ImportExport(), SIGNAL(NewFileOpened(FileAnalysisDataSPtr))));
@@ -179,7 +192,149 @@ private slots:
         QCOMPARE(after, fresh);
     }
 
+    // A recording imported while a field of the view on show refuses its text: the view computes
+    // nothing for it, and the values it keeps on show, set aside, are those of the recording
+    // before (but in the raw view, whose pages are built anew for it). Its strip said "The values shown are those of the previous settings.", which the
+    // user read as: of the recording now, with other settings. It now says whose they are: of
+    // the previous recording; and of other settings too where those changed, a setting typed
+    // before the import (the low cut-off while the filter order refuses its text), or one that
+    // follows the recording's rate (the high cut-off, at most half the rate, which the FFT, PSD
+    // and weighted views compute with; not the ISO 2631-5:2004 worker's exposure).
+    void theStripSpeaksOfThePreviousRecording_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("analysis");
+        QTest::addColumn<int>("views");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("alsoTyped");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QString>("whose");
+        const QString wholeBody = QStringLiteral("Whole Body");
+        const QString handArm = QStringLiteral("Hand-Arm");
+        const QString iso = QStringLiteral("ISO 2631-1 (1997)");
+        const QString order = QStringLiteral("filter order");
+        const QString window = QStringLiteral("window length");
+        const QString recording = QStringLiteral("the previous recording");
+        const QString both = QStringLiteral("the previous recording and settings");
+        QTest::newRow("FFT") << wholeBody << iso << 4 << 1 << "C" << order << "abc" << QString() << 1000 << recording;
+        QTest::newRow("FFT, German, another rate")
+            << wholeBody << iso << 4 << 1 << "de_DE" << order << "1.000" << QString() << 2000 << both;
+        QTest::newRow("FFT, its low cut-off typed too")
+            << wholeBody << iso << 4 << 1 << "C" << order << "abc" << "2" << 1000 << both;
+        QTest::newRow("PSD") << wholeBody << "BS 6841 (1987)" << 4 << 2 << "C" << order << "abc" << QString() << 1000
+                             << recording;
+        QTest::newRow("ISO 2631-1") << wholeBody << iso << 4 << 3 << "C" << window << "abc" << QString() << 1000
+                                    << recording;
+        QTest::newRow("ISO 2631-1, another rate")
+            << wholeBody << iso << 4 << 3 << "C" << window << "abc" << QString() << 2000 << both;
+        QTest::newRow("BS 6841, German") << wholeBody << "BS 6841 (1987)" << 4 << 3 << "de_DE" << window << "1.000"
+                                         << QString() << 1000 << recording;
+        QTest::newRow("whole-body ACGIH") << wholeBody << "ACGIH (2001)" << 4 << 3 << "C" << window << "abc"
+                                          << QString() << 1000 << recording;
+        QTest::newRow("ISO 5349-1") << handArm << "ISO 5349 (2001)" << 4 << 3 << "C" << window << "abc" << QString()
+                                    << 1000 << recording;
+        // The raw view builds its pages anew for the next recording: the field refused on the
+        // pages before goes with them, and the new pages show the new recording.
+        QTest::newRow("Raw Data View, another rate") << wholeBody << iso << 4 << 0 << "C" << "offset" << "abc"
+                                                     << QString() << 2000 << QString();
+        QTest::newRow("ISO 2631-5 (2004), another rate")
+            << wholeBody << "ISO 2631-5 (2004)" << 2 << 1 << "C" << "hours of daily exposure" << "abc" << QString()
+            << 2000 << recording;
+    }
+    void theStripSpeaksOfThePreviousRecording()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, analysis);
+        QFETCH(int, views);
+        QFETCH(int, view);
+        QFETCH(QString, locale);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, alsoTyped);
+        QFETCH(int, rate);
+        QFETCH(QString, whose);
+        const Tone firstTones[3] = {{8.0, 1.0}, {4.0, 0.5}, {16.0, 1.0}};
+        const QString first = WriteTones(QStringLiteral("first_1000.txt"), 1000, 30.0, firstTones);
+        // Another recording, of other tones and length.
+        const Tone nextTones[3] = {{12.0, 2.0}, {6.0, 1.0}, {31.5, 0.5}};
+        const QString next = WriteTones(QStringLiteral("next_%1.txt").arg(rate), rate, 20.0, nextTones);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] {
+            QLocale::setDefault(QLocale::c());
+            plugintest::Window()->resize(1280, 860);
+        });
+
+        StartWithoutARecording();
+        Open(group, analysis, first, 1000, views);
+        auto* shown = Show(view);
+        QVERIFY(shown != nullptr);
+        QVERIFY2(!viewstest::StripOf(shown).shown, viewstest::StripOf(shown).text.c_str());
+        // Active, as the window a user types into is: the focus leaving a field enters its value.
+        plugintest::Window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(plugintest::Window()));
+        TypeInto(Field(shown, field), typed);
+        if (!alsoTyped.isEmpty())
+            TypeInto(Field(shown, QStringLiteral("low cut-off")), alsoTyped);
+        // The weighted views wait for a pause in the typing.
+        QUOR_VERIFY_EVENTUALLY(viewstest::StripOf(shown).shown, viewstest::StripOf(shown).text, 30000);
+
+        Import(next, rate);
+        shown = Show(view);
+        QVERIFY(shown != nullptr);
+        QUOR_VERIFY_EVENTUALLY(!shown->IsComputing(), viewstest::StateOf(shown), 60000);
+        if (whose.isEmpty()) {
+            QVERIFY2(!viewstest::StripOf(shown).shown, viewstest::StripOf(shown).text.c_str());
+            QVERIFY(shown->IsCurrent());
+            return;
+        }
+        // Why, as the field says it for the recording now (the window length's least is one sample).
+        const QString refused = shown->WhyResultsNotCurrent();
+        QVERIFY2(refused.startsWith(QStringLiteral("Not computed for the current settings: the %1 \"%2\" ").arg(field, typed)),
+                 qPrintable(refused));
+        const std::string says = (refused + QStringLiteral(" The values shown are those of %1.").arg(whose)).toStdString();
+        QUOR_VERIFY_EVENTUALLY(viewstest::StripOf(shown).text == says, viewstest::StripOf(shown).text, 30000);
+        // The size a first start opens with.
+        plugintest::Window()->resize(1024, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(plugintest::Window()->size(), QSize(1024, 700));
+        quortest::GrabEvidence(plugintest::Window(),
+                               QStringLiteral("previous-recording-%1").arg(QTest::currentDataTag()));
+    }
+
 private:
+    // The view of that tab brought to the front.
+    static dorvan::quor::sismara::BaseView* Show(int index)
+    {
+        Views()->setCurrentIndex(index);
+        QTest::qWait(100);
+        return qobject_cast<dorvan::quor::sismara::BaseView*>(Views()->widget(index));
+    }
+
+    // The number field on show that the view's messages name so (the raw view's of the page in
+    // front), or for the window length its text field.
+    static QWidget* Field(QWidget* view, const QString& name)
+    {
+        for (auto* box : view->findChildren<dorvan::kel::utils::TypedNumberBox*>())
+            if (box->Name() == name && box->isVisible())
+                return box;
+        if (name == QLatin1String("window length"))
+            for (auto* field : view->findChildren<QLineEdit*>())
+                if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()) == nullptr &&
+                    qobject_cast<QComboBox*>(field->parentWidget()) == nullptr)
+                    return field;
+        return nullptr;
+    }
+
+    static void TypeInto(QWidget* field, const QString& text)
+    {
+        QVERIFY(field != nullptr);
+        plugintest::TypeInto(field, text);
+        QCoreApplication::processEvents();
+    }
+
     // The FFT and PSD tabs brought to the front in turn, once drawn: each band plot's frequency
     // axis and the span of its bars. The window is kept as a picture under `name`.
     QStringList BandAxes(const QString& name)
@@ -235,14 +390,14 @@ private:
     }
 
     // Chooses the analysis, which asks for the recording, typed in with its rate.
-    void Open(const QString& group, const QString& analysis, const QString& path, int rate)
+    void Open(const QString& group, const QString& analysis, const QString& path, int rate, int views = 4)
     {
         const int before = m_Imports->count();
         m_Answers.file = path;
         m_Answers.frequency = rate;
         Click(plugintest::Button(group, analysis));
         QUOR_COMPARE_EVENTUALLY(m_Imports->count(), before + 1, 30000);
-        QUOR_COMPARE_EVENTUALLY(Views()->count(), 4, 30000);
+        QUOR_COMPARE_EVENTUALLY(Views()->count(), views, 30000);
     }
 
     // "Import a file" with the recording and its rate typed in.

@@ -295,16 +295,7 @@ QWidget* FieldToRefuse(QWidget* view)
     return nullptr;
 }
 
-// Typed over the field's text as a user does: the old text selected, the new one typed, and
-// the focus moved on.
-void TypeInto(QWidget* field, const QString& text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Tab);
-}
+using plugintest::TypeInto;
 
 QString TextOf(QWidget* field)
 {
@@ -590,6 +581,8 @@ private slots:
     void theRawViewKeepsItsAxesUnderItsLongestStrips_data()
     {
         QTest::addColumn<bool>("note");
+        // Typed into the number of averages of the field's page after the field: none when empty.
+        QTest::addColumn<QString>("averages");
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("strip");
         QTest::addColumn<QString>("field");
@@ -598,9 +591,9 @@ private slots:
         const QString previous = QStringLiteral(" The values shown are those of the previous settings.");
         const QString refused = QStringLiteral("Not computed for the current settings: ");
         for (const bool note : {false, true}) {
-            const auto row = [note](const char* tag) -> QTestData& {
+            const auto row = [note](const char* tag, const char* averages = "") -> QTestData& {
                 return QTest::newRow(qPrintable(QLatin1String(tag) + QLatin1String(note ? ", with a note" : "")))
-                       << note;
+                       << note << QString::fromLatin1(averages);
             };
             row("offset out of range") << "C" << int(RawStrip::REFUSED) << "offset" << "-999999.99"
                                         << refused + "the offset \"-999999.99\" is outside the range -1000.00 to "
@@ -625,6 +618,17 @@ private slots:
                     << "de_DE" << int(RawStrip::REFUSED) << "number of averages" << "2.500"
                     << refused + "the number of averages \"2.500\" could be 2,5 or 2500, and only 2500 is a whole "
                                  "number from 1 to 20000: type 2500." + previous;
+            // Both fields of the page refused, each named with its reason: the strip named the offset
+            // alone.
+            row("offset and averages", "2.5")
+                << "C" << int(RawStrip::REFUSED) << "offset" << "abc"
+                << refused + "the offset \"abc\" is not a number; the number of averages \"2.5\" is not a whole "
+                             "number from 1 to 20000." + previous;
+            row("German offset and averages", "2.500")
+                << "de_DE" << int(RawStrip::REFUSED) << "offset" << "-999.999"
+                << refused + "the offset \"-999.999\" could be -999,999 or -999999, and only -999,999 is a number "
+                             "from -1000 to 1000: type -999,999; the number of averages \"2.500\" could be 2,5 or "
+                             "2500, and only 2500 is a whole number from 1 to 20000: type 2500." + previous;
             row("calculating") << "C" << int(RawStrip::CALCULATING) << "offset" << "0.5"
                                 << QString::fromStdString(viewstest::CALCULATING_OVER_PREVIOUS);
             row("German calculating") << "de_DE" << int(RawStrip::CALCULATING) << "offset" << "0,5"
@@ -637,6 +641,7 @@ private slots:
     void theRawViewKeepsItsAxesUnderItsLongestStrips()
     {
         QFETCH(bool, note);
+        QFETCH(QString, averages);
         QFETCH(QString, locale);
         QFETCH(int, strip);
         QFETCH(QString, field);
@@ -695,12 +700,27 @@ private slots:
             failing->failNext = true;
         QVERIFY(strip != int(RawStrip::FAILED) || dynamic_cast<FailingRawDataView*>(view) != nullptr);
         TypeInto(box, typed);
+        QWidget* averagesBox = nullptr;
+        QString averagesBefore;
+        if (!averages.isEmpty()) {
+            for (auto* candidate : box->parentWidget()->window()->findChildren<utils::TypedNumberBox*>())
+                if (candidate->isVisible() && candidate->Name() == QLatin1String("number of averages"))
+                    averagesBox = candidate;
+            QVERIFY(averagesBox != nullptr);
+            averagesBefore = TextOf(averagesBox);
+            TypeInto(averagesBox, averages);
+        }
         QUOR_VERIFY_EVENTUALLY(viewstest::StripOf(view).text == says.toStdString(), viewstest::StripOf(view).text,
                                30000);
         Settle();
         const viewstest::Strip shown = viewstest::StripOf(view);
         QCOMPARE(shown.bar, strip == int(RawStrip::CALCULATING));
         QCOMPARE(shown.compute, strip == int(RawStrip::FAILED));
+        // A text longer than the lines the strip has room for reads whole in its tooltip.
+        auto* text = viewstest::Banner(view)->findChild<QLabel*>();
+        QVERIFY(text != nullptr);
+        const bool cut = text->parentWidget()->height() < text->heightForWidth(text->width());
+        QCOMPARE(text->toolTip(), cut ? says : QString());
         quortest::GrabEvidence(window, QStringLiteral("raw-strip-%1").arg(QTest::currentDataTag()));
 
         int plots = 0;
@@ -718,6 +738,8 @@ private slots:
             gate->Open();
         ShowPageOf(box);
         TypeInto(box, before);
+        if (averagesBox != nullptr)
+            TypeInto(averagesBox, averagesBefore);
         QUOR_VERIFY_EVENTUALLY(!viewstest::StripOf(view).shown, viewstest::StripOf(view).text, 30000);
         // The next row starts without the file's selections and their note.
         if (noteLabel != nullptr) {

@@ -13,6 +13,9 @@ namespace viewstest {
 
 const std::string CALCULATING_OVER_PREVIOUS = "Calculating... The values shown are those of the previous settings.";
 const std::string NOT_COMPUTED = "Not computed for the current settings.";
+// Before the reason a field refuses its text, and after the reason.
+const std::string NOT_COMPUTED_FOR = "Not computed for the current settings: ";
+const std::string OF_PREVIOUS_SETTINGS = " The values shown are those of the previous settings.";
 const std::string NOT_COMPUTED_OVER_PREVIOUS = NOT_COMPUTED + " The values shown are those of the previous settings.";
 // A computation that ran out of memory, with the values of the settings before on show.
 const std::string FAILED_OVER_PREVIOUS = "The calculation for the current settings failed: not enough memory. The "

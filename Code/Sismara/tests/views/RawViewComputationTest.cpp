@@ -12,7 +12,9 @@
 #include "PanelDriver.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
+#include "ResultsOnShow.h"
 #include "TestEnvironment.h"
+#include "TypingAsAUser.h"
 
 #include <Evidence.h>
 #include <Eventually.h>
@@ -339,5 +341,110 @@ TEST(RawViewSecondChangeTest, ReplacesTheComputationOfTheFirst)
     EXPECT_EQ(started, 2);
     EXPECT_EQ(Shown(view.get(), true), expected);
 }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The strip of the raw view speaks of the page on show: it names every field of that page that
+// refuses its text, each with its reason; a page whose own fields take their text shows no strip
+// while its values are those of its settings, and names the field of the page that holds them
+// when they wait on it. The strip named the first field refused anywhere in the view: on the X
+// page with its offset and its number of averages refused, the offset alone; on the Z page, whose
+// values were those of its settings and shown undimmed, the X page's offset as "the offset", as
+// if it were the Z page's own.
+
+namespace {
+
+using viewstest::NOT_COMPUTED_FOR;
+using viewstest::OF_PREVIOUS_SETTINGS;
+
+struct RawStripCase
+{
+    const char* name;
+    QLocale::Language language;
+    // Typed on the X page (none for null): its offset, its number of averages.
+    const char* offset;
+    const char* averages;
+    // Then a selection dragged on the page on show, which every page takes: the pages' values
+    // are to be computed again.
+    bool selected;
+    // The page on show, 1 X to 3 Z.
+    int page;
+    // What the strip says between NOT_COMPUTED_FOR and OF_PREVIOUS_SETTINGS; null for no strip.
+    const char* names;
+};
+
+void PrintTo(const RawStripCase& c, std::ostream* os) { *os << c.name; }
+
+class RawStripTest : public ::testing::TestWithParam<RawStripCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(RawStripTest, NamesTheFieldsThatStopThePageOnShow)
+{
+    const RawStripCase& c = GetParam();
+    const viewstest::OnTheWindowsThread inline_;
+    const viewstest::LocaleScope locale(c.language);
+    std::unique_ptr<RawDataView> view = rawviewtest::ShownView(rawviewtest::FileOf(Recording()), QSize(1024, 640));
+    TabInterface* x = view->GetPage(1);
+    ASSERT_NE(x, nullptr);
+    if (c.offset != nullptr)
+        viewstest::TypeOver(rawviewtest::OffsetField(x), QString::fromUtf8(c.offset));
+    if (c.averages != nullptr)
+        viewstest::TypeOver(rawviewtest::AveragesField(x), QString::fromUtf8(c.averages));
+    ClickTab(view.get(), c.page);
+    TabInterface* page = view->GetPage(c.page);
+    if (c.selected)
+        quortest::DragOnPlot(page->GetSignalPlot(), QPointF(10.0, 0.5), QPointF(20.0, -0.5));
+    QCoreApplication::processEvents();
+
+    const viewstest::Strip strip = StripOf(view.get());
+    if (c.names == nullptr) {
+        EXPECT_FALSE(strip.shown) << strip.text;
+    } else {
+        EXPECT_EQ(strip.text, NOT_COMPUTED_FOR + c.names + OF_PREVIOUS_SETTINGS);
+        EXPECT_FALSE(strip.compute);
+    }
+    // The strip speaks when the page's values are set aside, dimmed: its block RMS depends on
+    // both fields, and is of the selections before when they changed.
+    const QImage picture =
+        quortest::GrabEvidence(view.get(), QStringLiteral("raw-strip-%1").arg(QLatin1String(c.name)));
+    const int darkest = quortest::DarkestGrey(picture, viewstest::InPicture(page->GetRmsPlot(), view.get()));
+    if (c.names == nullptr)
+        EXPECT_LT(darkest, viewstest::UNDIMMED_BELOW);
+    else
+        EXPECT_GE(darkest, viewstest::DIMMED_FROM);
+}
+
+const QLocale::Language C = QLocale::C;
+const QLocale::Language GERMAN = QLocale::German;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawStripTest,
+    ::testing::Values(
+        RawStripCase{"Both_C_OnX", C, "abc", "2.5", false, 1,
+                     "the offset \"abc\" is not a number; the number of averages \"2.5\" is not a whole number from 1 "
+                     "to 20000."},
+        RawStripCase{"Both_German_OnX", GERMAN, "abc", "2.500", false, 1,
+                     "the offset \"abc\" is not a number; the number of averages \"2.500\" could be 2,5 or 2500, and "
+                     "only 2500 is a whole number from 1 to 20000: type 2500."},
+        RawStripCase{"Both_German_FromY", GERMAN, "abc", "2.500", false, 2, nullptr},
+        RawStripCase{"Offset_C_FromY", C, "abc", nullptr, false, 2, nullptr},
+        RawStripCase{"Offset_German_FromZ", GERMAN, "abc", nullptr, false, 3, nullptr},
+        // The Z page's values wait on the X page's offset: nothing is computed while it refuses
+        // its text.
+        RawStripCase{"Offset_C_FromZ_SelectionMade", C, "abc", nullptr, true, 3,
+                     "the X page's offset \"abc\" is not a number."},
+        RawStripCase{"Offset_German_FromZ_SelectionMade", GERMAN, "1.000", nullptr, true, 3,
+                     "the X page's offset \"1.000\" could be 1 or 1000: type 1000, or 1,0 for 1."},
+        RawStripCase{"Averages_C_OnX", C, nullptr, "0.5", false, 1,
+                     "the number of averages \"0.5\" is not a whole number from 1 to 20000."},
+        RawStripCase{"Averages_German_OnX", GERMAN, nullptr, "2.500", false, 1,
+                     "the number of averages \"2.500\" could be 2,5 or 2500, and only 2500 is a whole number from 1 "
+                     "to 20000: type 2500."},
+        RawStripCase{"Averages_German_FromZ", GERMAN, nullptr, "2.500", false, 3, nullptr}),
+    [](const ::testing::TestParamInfo<RawStripCase>& info) { return std::string(info.param.name); });
 
 } // namespace

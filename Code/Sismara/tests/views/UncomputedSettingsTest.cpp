@@ -13,6 +13,7 @@
 #include "RawViewTestSupport.h"
 #include "ResultsOnShow.h"
 #include "TestEnvironment.h"
+#include "TypingAsAUser.h"
 
 #include <Evidence.h>
 
@@ -522,5 +523,93 @@ TEST_F(BandLimitTest, PicturesOfSetAsideViews)
     EXPECT_EQ(fresh.GetSummaries(), analysis.iso->GetWeightedAccelerationSummaries()->GetSummaries());
     quortest::GrabEvidence(analysis.iso, QStringLiteral("set-aside-iso-2631-1-view-computed"));
 }
+
+// ---------------------------------------------------------------------------------------
+// A recording taken by the open views while the FFT view's filter order refuses its text: the
+// view computes nothing for it, and the spectra it keeps on show are of the recording before.
+// Its strip says whose they are, by what they were computed from: of the previous recording
+// when the settings now are those they were computed with (the selection carried over whole to
+// the next recording), and of its settings too when these are others (the selection cut at the
+// next recording's end; an offset typed on the raw view, which the next recording's pages start
+// without). It said "the previous settings" in every case.
+
+struct NextRecordingCase
+{
+    const char* name;
+    // The seconds of the next recording, at the same rate.
+    int seconds;
+    // Typed into the raw view's X offset before the filter order (none for null).
+    const char* offset;
+    const char* whose;
+};
+
+void PrintTo(const NextRecordingCase& c, std::ostream* os) { *os << c.name; }
+
+class StripAfterTheNextRecording : public ::testing::TestWithParam<NextRecordingCase>
+{
+protected:
+    void SetUp() override { quortest::TestEnvironment::ClearSettings(); }
+};
+
+TEST_P(StripAfterTheNextRecording, SaysWhoseTheValuesOnShowAre)
+{
+    const NextRecordingCase& c = GetParam();
+    const Computing inline_(false);
+    Analysis analysis;
+    analysis.Select(10.0, 20.0);
+    if (c.offset != nullptr)
+        viewstest::TypeOver(rawviewtest::OffsetField(analysis.raw->GetPage(1)), QString::fromUtf8(c.offset));
+    analysis.Show(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    TypedNumberBox* order = nullptr;
+    for (TypedNumberBox* box : analysis.fft->findChildren<TypedNumberBox*>())
+        if (box->Name() == QLatin1String("filter order"))
+            order = box;
+    viewstest::TypeOver(order, QStringLiteral("abc"));
+    ASSERT_TRUE(StripOf(analysis.fft).shown);
+    const std::string shown = Shown(analysis.fft);
+
+    const FileAnalysisDataSPtr next = rawviewtest::FileOf(rawviewtest::Recording(
+        1000.0, c.seconds * 1000, [](int direction, int i) { return std::sin(0.02 * direction * i); }));
+    next->CarrySelectionsFrom(analysis.file.get());
+    analysis.host.NewFileOpened(next);
+    analysis.Show(analysis.fft);
+
+    EXPECT_TRUE(Shown(analysis.fft) == shown) << "the spectra of the recording before stay on show";
+    EXPECT_EQ(StripOf(analysis.fft).text, viewstest::NOT_COMPUTED_FOR +
+                                              "the filter order \"abc\" is not a number. The values shown are those of " +
+                                              c.whose + ".");
+    ExpectDimmed(analysis.fft, true, c.name);
+}
+
+// The same while the view computes the next recording off the window's thread, the spectra of
+// the recording before on show meanwhile.
+TEST(StripWhileTheNextRecordingIsComputed, SaysTheValuesAreOfThePreviousRecording)
+{
+    quortest::TestEnvironment::ClearSettings();
+    const Computing offTheWindowsThread(true);
+    Analysis analysis;
+    analysis.Show(analysis.fft);
+    ASSERT_TRUE(Settled(analysis.fft));
+    const FileAnalysisDataSPtr next = rawviewtest::FileOf(
+        rawviewtest::Recording(1000.0, 40000, [](int direction, int i) { return std::sin(0.02 * direction * i); }));
+    next->CarrySelectionsFrom(analysis.file.get());
+    {
+        viewstest::PoolGate gate;
+        analysis.host.NewFileOpened(next);
+        analysis.Show(analysis.fft);
+        ASSERT_TRUE(analysis.fft->IsComputing());
+        EXPECT_EQ(StripOf(analysis.fft).text, "Calculating... The values shown are those of the previous recording.");
+    }
+    EXPECT_TRUE(Settled(analysis.fft));
+    EXPECT_FALSE(StripOf(analysis.fft).shown) << StripOf(analysis.fft).text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StripAfterTheNextRecording,
+    ::testing::Values(NextRecordingCase{"SelectionCarriedWhole", 40, nullptr, "the previous recording"},
+                      NextRecordingCase{"SelectionCut", 15, nullptr, "the previous recording and settings"},
+                      NextRecordingCase{"OffsetLeftBehind", 40, "0.5", "the previous recording and settings"}),
+    [](const ::testing::TestParamInfo<NextRecordingCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -187,8 +187,16 @@ protected:
     // Whose values the results on show are while the view computes nothing for InputProblem and
     // they are those of the inputs in use (the settings on show but for the text refused), in
     // words that end "The values shown are those of", which the strip says; empty (the default)
-    // says "the previous settings".
+    // says "the previous settings". Values of another recording (one imported since) the strip
+    // says are those of "the previous recording", and "the previous recording and settings" when
+    // the settings are others too.
     virtual QString ValuesInUse() const;
+    // What the strip says stops the values on show while the view computes nothing for
+    // InputProblem, in the user's words: by default InputProblem. A view of pages says it of the
+    // page on show (the raw view: each field of the page that refuses its text, and the field of
+    // another page that holds the page's values). Empty when the values on show are those of
+    // their settings all the same: the strip then says nothing.
+    virtual QString RefusalOnShow() const;
     // For a view that reads the selected samples with the offsets of the raw view's pages: why
     // an offset field there refuses its text, naming that view's field ('The Raw Data View's Y
     // offset "2.500" could be 2,5 or 2500: type 2500 or 2,5.'), the first axis's from X to Z;

@@ -80,6 +80,12 @@ protected:
     // A page's field named with the view and the page's axis ("The Raw Data View's X offset
     // ..."), as the views that read the offsets name it.
     QString InputProblemNamed() const override;
+    // Of the page on show: why each of its fields refuses its text, the offset's and the number of
+    // averages'; and while its values are to be computed (its selections changed since, say),
+    // which nothing is while a field anywhere refuses its text, the fields of the other pages
+    // that hold them, named with their page ("The X page's offset ..."). Empty when the page's
+    // own fields take their text and its values are those of its settings.
+    QString RefusalOnShow() const override;
 
 private:
     friend class RawDataViewImpl;

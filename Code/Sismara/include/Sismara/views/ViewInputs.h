@@ -3,7 +3,9 @@
 #include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/SismaraExport.h>
 
+#include <QRectF>
 #include <QVariantList>
+#include <QVector>
 
 #include <boost/weak_ptr.hpp>
 
@@ -33,11 +35,23 @@ public:
     bool operator==(const ViewInputs& other) const;
     bool operator!=(const ViewInputs& other) const { return !(*this == other); }
 
+    // Whether `other` is of the same recording, whatever its selections and the view's own inputs.
+    bool OfSameRecording(const ViewInputs& other) const;
+    // Whether `other` holds the same settings, whatever its recording: the view's own inputs and,
+    // for the samples its selections pick, the selections and the axes' offsets, compared by
+    // value (carried over unchanged to the next recording, they are the same settings). A text
+    // refused does not count: it is no setting in use.
+    bool WithSameSettings(const ViewInputs& other) const;
+
 private:
     boost::weak_ptr<FileAnalysisData> m_File;
     boost::weak_ptr<tremdex::AcquisitionData> m_Recording;
     boost::weak_ptr<RawData> m_RawData;
     quint64 m_Revision = 0;
+    // The selections and each axis' offset, X to Z, as they were: the raw data they were read
+    // from may be gone with their recording.
+    QVector<QRectF> m_Selections;
+    QVector<double> m_Offsets;
     QVariantList m_Own;
     QString m_Refused;
 };

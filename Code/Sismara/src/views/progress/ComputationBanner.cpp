@@ -1,5 +1,8 @@
 #include "views/progress/ComputationBanner.h"
 
+#include "views/NoteArea.h"
+#include "views/WrappedLabel.h"
+#include "views/WrappedToolTip.h"
 #include "views/progress/PreviousResultsVeil.h"
 
 #include <QEvent>
@@ -23,9 +26,16 @@ ComputationBanner::ComputationBanner(QWidget* view)
     auto* row = new QHBoxLayout(this);
     // A thin strip: every line it takes is a line the plots above it give up.
     row->setContentsMargins(6, 2, 6, 2);
-    m_Text = new QLabel(tr("Calculating..."), this);
     // A narrow view gets the whole sentence on two lines rather than half of it.
-    m_Text->setWordWrap(true);
+    m_Text = new WrappedLabel;
+    m_Text->setText(tr("Calculating..."));
+    new WrappedToolTip(m_Text);
+    m_TextArea = new NoteArea(m_Text, this);
+    // As wide as the text asks while the bar shows beside it, the whole row's width else; as high
+    // as its lines at that width (not at the width it had when last asked).
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_TextArea->setSizePolicy(policy);
     m_Bar = new QProgressBar(this);
     // In thousandths: a full shift's computation of tens of seconds moves the bar every few
     // tenths of a second, where a percent would stand still for half a second and more. The
@@ -34,7 +44,8 @@ ComputationBanner::ComputationBanner(QWidget* view)
     m_Cancel = new QPushButton(tr("Cancel"), this);
     m_Compute = new QPushButton(tr("Compute"), this);
     m_Compute->hide();
-    row->addWidget(m_Text);
+    // Level with the bar and the buttons beside a line or two.
+    row->addWidget(m_TextArea, 0, Qt::AlignVCenter);
     row->addWidget(m_Bar, 1);
     row->addWidget(m_Cancel);
     row->addWidget(m_Compute);
@@ -74,16 +85,13 @@ void ComputationBanner::Stop()
     Release();
 }
 
-void ComputationBanner::SetStanding(Standing standing, bool previousOnShow, const QString& cause,
-                                    const QString& previousAre)
+void ComputationBanner::SetStanding(Standing standing, const QString& cause, const QString& valuesOf)
 {
-    if (standing == m_Standing && previousOnShow == m_PreviousOnShow && cause == m_Cause &&
-        previousAre == m_PreviousAre)
+    if (standing == m_Standing && cause == m_Cause && valuesOf == m_ValuesOf)
         return;
     m_Standing = standing;
-    m_PreviousOnShow = previousOnShow;
     m_Cause = cause;
-    m_PreviousAre = previousAre;
+    m_ValuesOf = valuesOf;
     if (m_Running || m_Standing != Standing::None) {
         Hold();
     } else {
@@ -108,14 +116,12 @@ void ComputationBanner::ShowText()
             cause = cause.left(1).toLower() + cause.mid(1);
         text += cause.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(cause);
     }
-    if (m_PreviousOnShow)
-        text += QLatin1Char(' ') + (m_PreviousAre.isEmpty()
-                                        ? tr("The values shown are those of the previous settings.")
-                                        : tr("The values shown are those of %1.").arg(m_PreviousAre));
+    if (!m_ValuesOf.isEmpty())
+        text += QLatin1Char(' ') + tr("The values shown are those of %1.").arg(m_ValuesOf);
     m_Text->setText(text);
     // The bar takes the width while it shows, else the text: "Compute" keeps its own.
     if (auto* row = qobject_cast<QBoxLayout*>(layout()))
-        row->setStretchFactor(m_Text, m_Running ? 0 : 1);
+        row->setStretchFactor(m_TextArea, m_Running ? 0 : 1);
     m_Bar->setVisible(m_Running);
     m_Cancel->setVisible(m_Running);
     // A refused setting computes nothing: only mending it does.
@@ -135,11 +141,45 @@ void ComputationBanner::Hold()
     raise();
 }
 
-int ComputationBanner::Height() const
+void ComputationBanner::SetContentsLeast(std::function<int(int)> least) { m_ContentsLeast = std::move(least); }
+
+int ComputationBanner::HeightOfRow(int width) const
 {
     // The text wraps in a narrow view: as high as it needs at the view's width.
-    const int width = parentWidget()->width();
     return hasHeightForWidth() ? std::max(heightForWidth(width), minimumSizeHint().height()) : sizeHint().height();
+}
+
+int ComputationBanner::Height()
+{
+    const QWidget* view = parentWidget();
+    const int width = view->width();
+    const auto linesAt = [this, width](int lines) {
+        m_TextArea->SetMostLines(lines);
+        // Asked again at once, also while the strip is hidden, and for a text set since: the
+        // layouts keep a widget's height for a width.
+        m_TextArea->updateGeometry();
+        layout()->invalidate();
+        return HeightOfRow(width);
+    };
+    // All of the text's lines, where the view has room for them.
+    const int every = 1000;
+    const int whole = linesAt(every);
+    const int room = m_ContentsLeast ? view->height() - m_ViewMargins.top() - m_ViewMargins.bottom() -
+                                           m_ContentsLeast(width - m_ViewMargins.left() - m_ViewMargins.right())
+                                     : whole;
+    int height = whole;
+    if (whole > room) {
+        int lines = LEAST_LINES;
+        height = linesAt(lines);
+        for (int more = linesAt(lines + 1); more <= room && more > height; more = linesAt(lines + 1)) {
+            ++lines;
+            height = more;
+        }
+        linesAt(lines);
+    }
+    // The text cut to the lines shown reads whole in the tooltip.
+    m_Text->setToolTip(height < whole ? m_Text->text() : QString());
+    return height;
 }
 
 void ComputationBanner::Release()

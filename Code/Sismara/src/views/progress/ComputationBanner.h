@@ -7,13 +7,17 @@
 #include <QMargins>
 #include <QString>
 
-class QLabel;
+#include <functional>
+
 class QProgressBar;
 class QPushButton;
 
 namespace dorvan {
 namespace quor {
 namespace sismara {
+
+class NoteArea;
+class WrappedLabel;
 
 // The strip along the bottom of a view while it computes: what it does, a progress bar and
 // "Cancel". It lies under the view's own widgets, not over them: while it shows, the view's
@@ -25,12 +29,20 @@ namespace sismara {
 // without results (cancelled, or failed with its cause), and while a setting edited in the view
 // is not yet computed; then it stays with "Compute" in place of the bar. It is the view's face
 // of its computation's progress (ProgressFace).
+//
+// Its text takes as many lines as the view leaves it above the least height of the view's own
+// contents, two at least: the axes of the plots above stay whole under a long text (several
+// fields refused, each with its reason), whose further lines scroll within the strip under the
+// mouse wheel and read whole in its tooltip.
 class ComputationBanner : public QFrame, public ProgressFace
 {
     Q_OBJECT
 
 public:
     explicit ComputationBanner(QWidget* view);
+
+    // The least height of the view's own contents at a width, which the strip leaves them.
+    void SetContentsLeast(std::function<int(int)> least);
 
     void Start();
     // How far the computation is, 0 to 1; busy until it is more than 0.
@@ -53,12 +65,12 @@ public:
         Refused
     };
     // Shows the strip with "Compute" when no computation runs (Stop) and `standing` is not
-    // None (without it for Refused); `previousOnShow` adds that the values shown belong to the
-    // previous settings (also while a computation runs), or to `previousAre` when it is given
-    // (words that end "The values shown are those of"). `cause`: why the computation failed, or
-    // why the setting is refused, in the user's words.
-    void SetStanding(Standing standing, bool previousOnShow, const QString& cause = QString(),
-                     const QString& previousAre = QString());
+    // None (without it for Refused). `cause`: why the computation failed, or why the setting is
+    // refused, in the user's words. `valuesOf`, when values that are not those of the settings
+    // on show are on show (also while a computation runs): whose they are, in words that end
+    // "The values shown are those of" ("the previous settings", "the previous recording"); the
+    // view knows, the strip only says it.
+    void SetStanding(Standing standing, const QString& cause = QString(), const QString& valuesOf = QString());
 
     QProgressBar* Bar() const { return m_Bar; }
     QPushButton* CancelButton() const { return m_Cancel; }
@@ -82,21 +94,27 @@ private:
     void Hold();
     // Also gives the strip its room in the view's bottom margin.
     void Place();
-    int Height() const;
+    // Its height at the view's width, its text's lines fitted to the room the view leaves it.
+    int Height();
+    int HeightOfRow(int width) const;
     // Gives the view's contents back their whole height.
     void Release();
     void ShowText();
 
-    QLabel* m_Text = nullptr;
+    WrappedLabel* m_Text = nullptr;
+    // The text's lines that the strip has room for (NoteArea).
+    NoteArea* m_TextArea = nullptr;
+    std::function<int(int)> m_ContentsLeast;
+    // The lines of a strip that are not scrolled, however small the view.
+    static constexpr int LEAST_LINES = 2;
     QProgressBar* m_Bar = nullptr;
     static constexpr int BarSteps = 1000;
     QPushButton* m_Cancel = nullptr;
     QPushButton* m_Compute = nullptr;
     bool m_Running = false;
     Standing m_Standing = Standing::None;
-    bool m_PreviousOnShow = false;
     QString m_Cause;
-    QString m_PreviousAre;
+    QString m_ValuesOf;
     // The view's contents margins before the strip took its room; whether it holds it.
     QMargins m_ViewMargins;
     bool m_Holding = false;

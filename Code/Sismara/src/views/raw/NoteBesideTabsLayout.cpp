@@ -1,7 +1,7 @@
 #include "views/raw/NoteBesideTabsLayout.h"
 
+#include "views/NoteArea.h"
 #include "views/ViewContent.h"
-#include "views/raw/NoteArea.h"
 
 #include <QTabBar>
 #include <QTabWidget>

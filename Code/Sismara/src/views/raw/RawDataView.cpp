@@ -1,11 +1,11 @@
 #include <Sismara/views/RawDataView.h>
 
 #include "jobs/RawPageComputation.h"
+#include "views/NoteArea.h"
 #include "views/NoticeLine.h"
 #include "views/WrappedLabel.h"
 #include "views/WrappedToolTip.h"
 #include "views/plots/SampledSeries.h"
-#include "views/raw/NoteArea.h"
 #include "views/raw/NoteBesideTabsLayout.h"
 
 #include <Sismara/recording/RawData.h>
@@ -251,6 +251,8 @@ RawDataView::RawDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     // plots and the view's strip need in a window of 700 pixels, and the view scrolled the RMS
     // plot's axis and the note's first line, the file's name, out of sight.
     d->layout->addLayout(new NoteBesideTabsLayout(d->noteArea, d->tabs));
+    // The strip speaks of the page on show (RefusalOnShow).
+    connect(d->tabs, &QTabWidget::currentChanged, this, [this] { ShowResultsStanding(); });
     RawDataView::OnNewFileOpened(data);
 }
 
@@ -358,6 +360,43 @@ QString RawDataView::InputProblemNamed() const
                 AcquisitionData::ACCELERATION_DIRECTION.value(AcquisitionData::ChannelDirection(page.key())));
     }
     return BaseView::InputProblemNamed();
+}
+
+QString RawDataView::RefusalOnShow() const
+{
+    const auto* shown = qobject_cast<const TabInterface*>(d->tabs->currentWidget());
+    if (shown == nullptr)
+        return BaseView::RefusalOnShow();
+    const auto refusals = [](const TabInterface* page) {
+        QStringList problems{page->OffsetProblem(), page->AveragesProblem()};
+        problems.removeAll(QString());
+        return problems;
+    };
+    QStringList fields = refusals(shown);
+    if (RawPageNeedsComputing(*shown->GetRawViewData(), shown->ComputationSettings())) {
+        for (auto page = d->pages.cbegin(); page != d->pages.cend(); ++page) {
+            if (page.value() == nullptr || page.value() == shown)
+                continue;
+            const QString axis = AcquisitionData::ACCELERATION_DIRECTION.value(AcquisitionData::ChannelDirection(page.key()));
+            for (const QString& problem : refusals(page.value()))
+                fields << NamedAsFieldOf(QStringLiteral("%1 page").arg(axis), problem);
+        }
+        // A field of the view's own, beside the pages (a variant's inputs above them).
+        const QString problem = InputProblem();
+        bool ofPage = false;
+        for (const QPointer<TabInterface>& page : qAsConst(d->pages))
+            ofPage = ofPage || (page != nullptr && refusals(page).contains(problem));
+        if (!ofPage)
+            fields << problem;
+    }
+    // One sentence: "The offset "abc" is not a number; the number of averages ...".
+    for (int i = 0; i < fields.size(); ++i) {
+        while (fields[i].endsWith(QLatin1Char('.')))
+            fields[i].chop(1);
+        if (i > 0)
+            fields[i] = fields[i].left(1).toLower() + fields[i].mid(1);
+    }
+    return fields.isEmpty() ? QString() : fields.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 BaseView::Work RawDataView::PrepareWork()

@@ -1,4 +1,4 @@
-#include "views/raw/NoteArea.h"
+#include "views/NoteArea.h"
 
 #include "views/WrappedLabel.h"
 
@@ -42,7 +42,16 @@ int NoteArea::HeightOfLines(int lines, int width) const
            margins.bottom();
 }
 
-int NoteArea::heightForWidth(int width) const { return HeightOfLines(NOTE_LINES, width); }
+int NoteArea::heightForWidth(int width) const { return HeightOfLines(m_MostLines, width); }
+
+void NoteArea::SetMostLines(int lines)
+{
+    if (lines == m_MostLines)
+        return;
+    m_MostLines = lines;
+    // The layouts ask again: they keep a widget's height for a width.
+    updateGeometry();
+}
 
 QSize NoteArea::sizeHint() const
 {

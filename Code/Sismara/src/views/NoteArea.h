@@ -8,9 +8,10 @@ namespace sismara {
 
 class WrappedLabel;
 
-// A note of a few lines (the raw view's note on its selections) in an area that shows as many of
-// its lines as it is given room for, from its first: a longer note scrolls within the area under
-// the mouse wheel, and reads whole in the label's tooltip. As wide as its place, whatever its lines.
+// A note of a few lines (the raw view's note on its selections, the text of a view's strip) in
+// an area that shows as many of its lines as it is given room for, from its first: a longer note
+// scrolls within the area under the mouse wheel, and reads whole in the label's tooltip. As wide
+// as its place, whatever its lines.
 class NoteArea : public QScrollArea
 {
 public:
@@ -21,8 +22,11 @@ public:
     int HeightOfLines(int lines, int width) const;
 
     bool hasHeightForWidth() const override { return true; }
-    // All of the note's lines, within NOTE_LINES.
+    // All of the note's lines, within MostLines.
     int heightForWidth(int width) const override;
+    // The most lines the area asks room for (NOTE_LINES unless set).
+    void SetMostLines(int lines);
+    int MostLines() const { return m_MostLines; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -38,6 +42,7 @@ private:
     int LineHeight() const;
 
     WrappedLabel* m_Note;
+    int m_MostLines = NOTE_LINES;
 };
 
 } // namespace sismara
