@@ -3,6 +3,7 @@
 #include "ReportPictures.h"
 #include "ReportTexts.h"
 #include "reports/RawDataPlots.h"
+#include "views/plots/PlotTitles.h"
 
 #include <Sismara/reports/ExportAlgorithmHandler.h>
 #include <Sismara/reports/ReportSnapshot.h>
@@ -154,6 +155,7 @@ void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pi
         const double f = data->GetAcquisitionData() ? data->GetAcquisitionData()->GetSamplingFrequency() : 0.0;
         // Where each selected sample was taken: the pictures place the values there.
         const SelectedSampleTimes times(*data);
+        const QString amplitudeTitle = plottitles::Amplitude(data.get());
         if (direction.VG) {
             const qint64 count = data->GetSelectedSampleCount();
             const auto tenths = std::make_shared<QVector<double>>();
@@ -165,16 +167,18 @@ void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pi
                 });
             const QVector<QRectF> selections = data->GetSelections();
             QImage* picture = &direction.vibration;
-            pictures.Add([tenths, times, selections, pageWidth, picture] {
-                *picture = Picture(rawdataplots::VibrationPlot(*tenths, times, selections, pageWidth), pageWidth);
+            pictures.Add([tenths, times, selections, amplitudeTitle, pageWidth, picture] {
+                *picture = Picture(
+                    rawdataplots::VibrationPlot(*tenths, times, selections, amplitudeTitle, pageWidth), pageWidth);
             });
         }
         if (direction.RG) {
             QImage* picture = &direction.rmsPlot;
-            pictures.Add([data, times, f, pageWidth, picture] {
+            pictures.Add([data, times, f, amplitudeTitle, pageWidth, picture] {
                 const QVector<QVector<double>> series = data->GetRMSData();
                 const QVector<double> rms = f > 0 && !series.isEmpty() ? series.first() : QVector<double>();
-                *picture = Picture(rawdataplots::RmsPlot(rms, times, data->GetRMSBlockSize(), pageWidth), pageWidth);
+                *picture = Picture(
+                    rawdataplots::RmsPlot(rms, times, data->GetRMSBlockSize(), amplitudeTitle, pageWidth), pageWidth);
             });
         }
     }

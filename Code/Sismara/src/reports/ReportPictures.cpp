@@ -11,6 +11,7 @@
 
 #include <qwt_plot.h>
 #include <qwt_scale_widget.h>
+#include <qwt_text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,19 @@ int ReadableHeight(QWidget* widget, int width, int height)
     widget->resize(former);
     LayOut(widget, QSize(width, readable));
     return readable;
+}
+
+void TitleAxes(QwtPlot* plot, const QString& bottom, const QString& left)
+{
+    for (const auto& axis : {qMakePair(int(QwtPlot::xBottom), bottom), qMakePair(int(QwtPlot::yLeft), left)}) {
+        // The axis' own title keeps its flags: wrapped between words onto a second line.
+        QwtText title = plot->axisTitle(axis.first);
+        title.setText(axis.second);
+        QFont font = plot->axisFont(axis.first);
+        font.setBold(true);
+        title.setFont(font);
+        plot->setAxisTitle(axis.first, title);
+    }
 }
 
 QString ToBase64Png(const QImage& image)

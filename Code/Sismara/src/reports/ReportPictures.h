@@ -6,6 +6,7 @@
 
 class QPrinter;
 class QWidget;
+class QwtPlot;
 
 namespace dorvan {
 namespace quor {
@@ -29,6 +30,11 @@ QImage RenderWidgetAt(QWidget* widget, const QSize& size, bool asMinimum = false
 // of the view, and squeezed into a strip its titles would be wrapped and cut. A widget that is
 // not a plot keeps `height`.
 int ReadableHeight(QWidget* widget, int width, int height);
+
+// Titles the axes of a plot made for a picture: `bottom` under it, `left` beside it, each in
+// bold of the size of the labels of its axis. A picture is 200 pixels high, and its value axis
+// is not as long as the word "Accelerometer" in Qwt's 12-point titles: it would be cut.
+void TitleAxes(QwtPlot* plot, const QString& bottom, const QString& left);
 
 // The image as PNG in Base64.
 QString ToBase64Png(const QImage& image);

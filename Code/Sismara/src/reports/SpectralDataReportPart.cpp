@@ -4,6 +4,7 @@
 #include "ReportTexts.h"
 
 #include "views/plots/EmptyPlotFrame.h"
+#include "views/plots/PlotTitles.h"
 #include "views/plots/ReadableScales.h"
 #include "views/plots/SpectrumPlot.h"
 
@@ -93,15 +94,18 @@ QString PSDRows(PSDData& psd)
 }
 
 // The FFT spectrum drawn by a plot made for the picture: bars for third-octave bands, a curve
-// for the amplitude spectrum, nothing for other styles. On the window's thread: the plot is a
-// widget.
-QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, double samplingRate, int pageWidth)
+// for the amplitude spectrum, nothing for other styles, on axes titled as the FFT view's are
+// once it has drawn them (`amplitudeTitle` the view's, of the direction pictured). On the
+// window's thread: the plot is a widget.
+QImage FFTPicture(const FFTData& fft, const QVector<QPointF>& spectrum, double samplingRate,
+                  const QString& amplitudeTitle, int pageWidth)
 {
     QImage image;
     {
         QwtPlot plot;
         plot.setMinimumSize(pageWidth, 200);
         plot.setAxisScaleEngine(QwtPlot::xBottom, new QwtLogScaleEngine(10));
+        reportpictures::TitleAxes(&plot, plottitles::FFTFrequency(fft.GetGraphStyle()), amplitudeTitle);
         KeepScalesReadable(&plot);
         switch (fft.GetGraphStyle()) {
         case OCTAVE_BAND_GRAPH: {
@@ -255,8 +259,10 @@ void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPicture
             const FFTDataSPtr fft = sources.fft;
             const SpectrumSource spectrum = m_fftSpectrum;
             QImage* picture = &direction.fftPicture;
-            pictures.Add([fft, spectrum, d, rate, pageWidth, picture] {
-                *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), rate, pageWidth);
+            const RawViewDataSPtr axis = sources.raw->GetRawViewData(d);
+            const QString amplitudeTitle = plottitles::Amplitude(axis.get());
+            pictures.Add([fft, spectrum, d, rate, amplitudeTitle, pageWidth, picture] {
+                *picture = FFTPicture(*fft, spectrum ? spectrum(d) : fft->GetSpectrum(d), rate, amplitudeTitle, pageWidth);
             });
         }
         if (sources.psd && psdPicture && values.psdNothing.isEmpty()) {

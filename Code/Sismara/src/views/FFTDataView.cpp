@@ -3,6 +3,7 @@
 #include "jobs/ComputationCopy.h"
 #include "views/SpectrumViewFrame.h"
 #include "views/plots/EmptyPlotFrame.h"
+#include "views/plots/PlotTitles.h"
 
 #include <Sismara/views/FFTSpectrumPropertiesWidgets.h>
 #include <Utils/TypedNumberBox.h>
@@ -38,16 +39,14 @@ public:
         plot.Clear();
         if (spectrum.isEmpty())
             return; // the plot keeps its titles and is not redrawn
-        QString prefix;
         if (style == 0) {
             if (!plot.DrawBands(spectrum, samplingRate))
                 return; // fewer than three bands have no outer edges
-            prefix = QStringLiteral("1/3 Octave Band ");
         } else if (style == 1) {
             plot.DrawCurve(spectrum, QString());
         }
         plot.Plot()->replot();
-        plot.Plot()->setAxisTitle(QwtPlot::xBottom, QStringLiteral("%1 Frequency (Hz)").arg(prefix));
+        plot.Plot()->setAxisTitle(QwtPlot::xBottom, plottitles::FFTFrequency(style));
     }
 };
 
@@ -56,7 +55,7 @@ FFTDataView::FFTDataView(const QString& title, FileAnalysisDataSPtr data, QWidge
     , d(new FFTDataViewImpl(this))
 {
     const QList<QGroupBox*> groups{d->panel.CreateButterworthGroup(), d->panel.CreateFFTParametersGroup()};
-    d->frame.Build(this, groups, QStringLiteral("Accelerometer (m/s²)"));
+    d->frame.Build(this, groups, plottitles::Amplitude(nullptr));
     connect(&d->panel, &FFTSpectrumPropertiesWidgets::PropertyChanged, this, &FFTDataView::NeedToUpdateGraphs);
     connect(d->frame.Calculate(), &QPushButton::clicked, this, &FFTDataView::UpdateGraphs);
     // A value edited and not yet calculated sets the spectra on show aside.

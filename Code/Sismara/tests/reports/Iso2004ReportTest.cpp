@@ -3,6 +3,7 @@
 // results as the view shows them, the three response graphs in every HTML report, and the
 // files that the export makes of it.
 #include "AxisReadability.h"
+#include "PictureTitles.h"
 #include "ControllerStandIn.h"
 #include "RawViewTestSupport.h"
 #include "ResultsOnShow.h"
@@ -13,6 +14,7 @@
 #include <Sismara/spectra/FileAnalysisData.h>
 #include <Sismara/reports/ExportAlgorithmHandlerWBISO26315.h>
 #include <Sismara/views/RawDataViewISO26315_2004.h>
+#include <Sismara/views/TabInterface.h>
 #include <Sismara/views/WBISO26315_2004View.h>
 #include <Sismara/lumbar2004/WBISO26315_2004.h>
 
@@ -488,6 +490,44 @@ TEST_F(Iso2004ReportTest, ARawGraphAloneIsOnePage)
     EXPECT_EQ(pdf.pageWords.value(0), "Raw Data Y RMS 1");
     EXPECT_EQ(pdf.imagePages, QVector<int>{1});
 }
+
+// The raw pictures of the report written as a user writes it, in both formats that picture:
+// the vibration and the RMS pictures say on their axes what the raw view's signal and RMS plots
+// say, whole, and stay 200 pixels high. They had no axis titles.
+class Iso2004PictureTitlesTest : public Iso2004ReportTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(Iso2004PictureTitlesTest, SayWhatTheRawViewsPlotsSay)
+{
+    const QString path = dir.filePath(QString::fromLatin1(GetParam()));
+    reporttest::WizardDriver driver(ExportAlgorithmHandlerSPtr(new ExportAlgorithmHandlerWBISO26315(raw.get(), view.get())));
+    driver.ShowTreeFor(path);
+    quortest::PaintedAxesWatch axes;
+    ASSERT_TRUE(driver.FinishAndExport()) << path.toStdString();
+
+    for (int d = 1; d <= 3; ++d) {
+        const TabInterface* page = raw->GetPage(d);
+        EXPECT_TRUE(reporttest::PicturedWithTitlesOf(axes, page->GetSignalPlot(), QStringLiteral("Accelerometer"))) << d;
+        EXPECT_TRUE(reporttest::PicturedWithTitlesOf(axes, page->GetRmsPlot(), QStringLiteral("RMS"))) << d;
+    }
+    EXPECT_TRUE(reporttest::EveryPictureTitlesItsAxes(axes));
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
+    if (path.endsWith(QLatin1String(".html"))) {
+        const QList<reporttest::ReportImage> images = reporttest::Images(reporttest::ReadText(path));
+        ASSERT_EQ(images.size(), 6 + 3);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(images[i].declared, QSize(reporttest::PageWidthOfExportPrinter(), 200)) << i;
+        quortest::KeepEvidence(images[1].image, "iso2004-picture-titles-rms-x");
+    } else {
+        reporttest::KeepPdfPages(path, "iso2004-picture-titles");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Iso2004PictureTitlesTest, ::testing::Values("report.html", "report.pdf"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(QFileInfo(QString::fromLatin1(info.param)).suffix().toLatin1());
+                         });
 
 TEST_F(Iso2004ReportTest, PdfIsA4WithHeadingsAndPlots)
 {

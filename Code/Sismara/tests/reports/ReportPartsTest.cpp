@@ -24,8 +24,10 @@
 
 #include <qwt_plot.h>
 #include <qwt_plot_curve.h>
+#include <qwt_plot_layout.h>
 #include <qwt_plot_shapeitem.h>
 #include <qwt_scale_engine.h>
+#include <qwt_text.h>
 
 #include <QPainter>
 #include <QPrinter>
@@ -47,6 +49,8 @@ using reporttest::ReportImage;
 namespace {
 
 const int PAGE_WIDTH = 583;
+// The raw view's amplitude axis.
+const QString AMPLITUDE = QStringLiteral("Accelerometer (m/s²)");
 const QString PAGE_BREAK = QStringLiteral("<p style=\"page-break-after:always !important;\"></p>");
 
 QString F2(double value) { return reporttest::Fixed(value, 2); }
@@ -117,6 +121,18 @@ QImage PlainPlotPicture(const QString& title, const QVector<QVector<QPointF>>& c
     QwtPlot plot;
     plot.setTitle(title);
     plot.setMinimumSize(PAGE_WIDTH, 200);
+    // Its axes titled as the raw view's plots, bold at the size of their labels, the plot's
+    // title right above them.
+    for (const auto& axis : {qMakePair(int(QwtPlot::xBottom), QStringLiteral("Time (sec)")),
+                             qMakePair(int(QwtPlot::yLeft), AMPLITUDE)}) {
+        QwtText text = plot.axisTitle(axis.first);
+        text.setText(axis.second);
+        QFont font = plot.axisFont(axis.first);
+        font.setBold(true);
+        text.setFont(font);
+        plot.setAxisTitle(axis.first, text);
+    }
+    plot.plotLayout()->setSpacing(1);
     // Its scales divided as every plot's are.
     KeepScalesReadable(&plot);
     for (const QVector<QPointF>& points : curves) {
@@ -454,8 +470,8 @@ TEST_F(TwoSectionsPartTest, EveryPointOfThePlotsLiesInASection)
     QVector<double> tenths;
     for (int i = 0; i < selected.size(); i += 10)
         tenths.append(selected[i]);
-    const std::unique_ptr<QwtPlot> vibration = rawdataplots::VibrationPlot(tenths, times, selections, PAGE_WIDTH);
-    const std::unique_ptr<QwtPlot> rms = rawdataplots::RmsPlot(x->GetRMSData().first(), times, 512, PAGE_WIDTH);
+    const std::unique_ptr<QwtPlot> vibration = rawdataplots::VibrationPlot(tenths, times, selections, AMPLITUDE, PAGE_WIDTH);
+    const std::unique_ptr<QwtPlot> rms = rawdataplots::RmsPlot(x->GetRMSData().first(), times, 512, AMPLITUDE, PAGE_WIDTH);
     const QwtPlotItemList shapes = vibration->itemList(QwtPlotItem::Rtti_PlotShape);
     ASSERT_EQ(shapes.size(), 2);
     for (QwtPlot* plot : {vibration.get(), rms.get()}) {

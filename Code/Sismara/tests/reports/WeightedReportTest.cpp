@@ -8,6 +8,7 @@
 #include "ControllerStandIn.h"
 #include "OutcomeWait.h"
 #include "PanelDriver.h"
+#include "PictureTitles.h"
 #include "PoolGate.h"
 #include "RawViewTestSupport.h"
 #include "ReportTestSupport.h"
@@ -1442,6 +1443,91 @@ INSTANTIATE_TEST_SUITE_P(Formats, PsdPictureTitleTest, ::testing::Values("report
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(QFileInfo(QString::fromLatin1(info.param)).suffix().toLatin1());
                          });
+
+// The plot of direction `d` of a spectrum view: the page of its tabs X, Y, Z.
+QwtPlot* DirectionPlot(QWidget* view, int d)
+{
+    for (QTabWidget* tabs : view->findChildren<QTabWidget*>())
+        if (tabs->count() == 3 && tabs->tabText(0) == QLatin1String("X"))
+            return qobject_cast<QwtPlot*>(tabs->widget(d - 1));
+    return nullptr;
+}
+
+// The pictures a report draws itself, of a report written as a user writes it, the FFT view
+// showing its bars or its curve: the raw vibration and the RMS pictures say on their axes what
+// the raw view's signal and RMS plots say, the FFT picture what the FFT view's plot says in the
+// same style, the quantity and its unit beside the values and the time or the frequency under
+// them; their titles whole, their labels apart. They keep their size, the page's width and 200
+// pixels high: the titles take room from the plot, not the page. They showed numbers on two
+// axes and said of what nowhere.
+struct PictureTitlesCase
+{
+    const char* name;
+    const char* file;
+    int fftStyle; // the FFT panel's "Graph Style": 0 the bands' bars, 1 the amplitude curve
+};
+
+void PrintTo(const PictureTitlesCase& c, std::ostream* os) { *os << c.name; }
+
+class PictureTitlesTest : public WeightedReportTest, public ::testing::WithParamInterface<PictureTitlesCase>
+{
+};
+
+TEST_P(PictureTitlesTest, SayWhatTheViewsPlotsSay)
+{
+    const PictureTitlesCase& c = GetParam();
+    Views<HAISO53491View> views(HA_ISO + " View");
+    views.host.Show(views.fft);
+    viewstest::Choose(views.fft, FFTSpectrumPropertiesWidgets::GRAPH_STYLE_KEY, c.fftStyle);
+    viewstest::Calculate(views.fft);
+    ASSERT_TRUE(QUOR_EVENTUALLY(views.fft->IsCurrent() && !views.fft->IsComputing(), viewstest::StateOf(views.fft),
+                                60000));
+    QwtPlot* fft = DirectionPlot(views.fft, 1);
+    ASSERT_NE(fft, nullptr);
+    ASSERT_EQ(fft->itemList(c.fftStyle == 0 ? QwtPlotItem::Rtti_PlotHistogram : QwtPlotItem::Rtti_PlotCurve).size(), 1);
+
+    const ExportAlgorithmHandlerSPtr writer(
+        new ExportAlgorithmHandlerWeightedAcceleration(views.raw, views.fft, views.psd, views.result));
+    const QString path = dir.filePath(QString::fromLatin1(c.file));
+    reporttest::WizardDriver driver(writer);
+    driver.ShowTreeFor(path);
+    quortest::PaintedAxesWatch axes;
+    ASSERT_TRUE(driver.FinishAndExport()) << path.toStdString();
+
+    for (int d = 1; d <= 3; ++d) {
+        const TabInterface* page = views.raw->GetPage(d);
+        EXPECT_TRUE(reporttest::PicturedWithTitlesOf(axes, page->GetSignalPlot(), QStringLiteral("Accelerometer"))) << d;
+        EXPECT_TRUE(reporttest::PicturedWithTitlesOf(axes, page->GetRmsPlot(), QStringLiteral("RMS"))) << d;
+        EXPECT_TRUE(reporttest::PicturedWithTitlesOf(axes, DirectionPlot(views.fft, d), QString())) << d;
+    }
+    EXPECT_TRUE(reporttest::EveryPictureTitlesItsAxes(axes));
+    EXPECT_TRUE(axes.Faults().isEmpty()) << axes.Faults().join('\n').toStdString();
+
+    if (QFileInfo(path).suffix() == QLatin1String("html")) {
+        const QList<reporttest::ReportImage> images = reporttest::Images(reporttest::ReadText(path));
+        ASSERT_GE(images.size(), 6 + 3 + 3);
+        // The six raw pictures, then each direction's FFT picture before its PSD picture.
+        for (const int i : {0, 1, 2, 3, 4, 5, 6, 8, 10}) {
+            EXPECT_EQ(images[i].declared, QSize(reporttest::PageWidthOfExportPrinter(), 200)) << i;
+            EXPECT_EQ(images[i].image.size(), images[i].declared) << i;
+        }
+        quortest::KeepEvidence(images[0].image, QStringLiteral("picture-titles-vibration-x"));
+        quortest::KeepEvidence(images[1].image, QStringLiteral("picture-titles-rms-x"));
+        quortest::KeepEvidence(images[6].image, QStringLiteral("picture-titles-%1-x").arg(QLatin1String(c.name)));
+    } else {
+        reporttest::KeepPdfPages(path, QStringLiteral("picture-titles-%1").arg(QLatin1String(c.name)));
+        reporttest::KeepReport(path, QStringLiteral("picture-titles-%1.pdf").arg(QLatin1String(c.name)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FftStyles, PictureTitlesTest,
+    ::testing::Values(PictureTitlesCase{"bars-html", "report.html", 0}, PictureTitlesCase{"bars-pdf", "report.pdf", 0},
+                      PictureTitlesCase{"curve-html", "report.html", 1},
+                      PictureTitlesCase{"curve-pdf", "report.pdf", 1}),
+    [](const ::testing::TestParamInfo<PictureTitlesCase>& info) {
+        return QString::fromLatin1(info.param.name).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+    });
 
 // ISO 2631-1: the caution zone is pictured where it stands; its tab and layout survive.
 TEST_F(WeightedReportTest, Iso26311PicturesTheCautionZoneAndKeepsItsTab)

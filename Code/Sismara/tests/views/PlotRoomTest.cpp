@@ -112,6 +112,34 @@ INSTANTIATE_TEST_SUITE_P(ViewTitles, PlotRoomTest,
                                            "Unweighted aRMS and TLV (m/s²)", "Band mean square (m²/s⁴)",
                                            "Accelerometer PSD (dB re 1 m²/s⁴/Hz)"));
 
+// The readability check reads a title as it is drawn: one that is not wrapped is drawn on one
+// line past both ends of an axis shorter than it, its first and last letters cut, although each
+// of its words alone would fit. The same title wrapped between words reads whole.
+TEST(AxisReadabilityTest, SaysATitleDrawnPastTheEndsOfItsAxis)
+{
+    const auto faultsOf = [](bool wrapped) {
+        QwtPlot plot;
+        QwtText title = plot.axisTitle(QwtPlot::yLeft);
+        title.setText(QStringLiteral("Accelerometer (m/s²)"));
+        if (!wrapped)
+            title.setRenderFlags(title.renderFlags() & ~Qt::TextWordWrap);
+        plot.setAxisTitle(QwtPlot::yLeft, title);
+        plot.setAxisScale(QwtPlot::yLeft, -1.0, 1.0);
+        plot.resize(600, 220);
+        plot.show();
+        QApplication::processEvents();
+        plot.replot();
+        const QwtScaleWidget* axis = plot.axisWidget(QwtPlot::yLeft);
+        EXPECT_GT(title.textSize(axis->font()).width(), axis->height()) << "the title fits on the axis: nothing to see";
+        return quortest::UnreadableAxis(axis);
+    };
+    const QStringList unwrapped = faultsOf(false);
+    ASSERT_EQ(unwrapped.size(), 1) << unwrapped.join('\n').toStdString();
+    EXPECT_TRUE(unwrapped.first().contains(QStringLiteral("the title's line \"Accelerometer (m/s²)\"")))
+        << unwrapped.first().toStdString();
+    EXPECT_EQ(faultsOf(true), QStringList());
+}
+
 // A plot as a view makes it: its room, its left axis' labels turned along it, and a curve
 // over the values it is scaled to (or a scale of its own, as a view fixes after a zoom).
 struct PlotShape

@@ -110,8 +110,21 @@ QStringList TitleFaults(const QwtScaleWidget* axis)
     if (!Qt::mightBeRichText(title.text())) {
         const QStringList lines = DrawnTitleLines(axis, along, std::max(across, 1.0));
         QStringList drawn;
-        for (const QString& line : lines)
+        for (const QString& line : lines) {
             drawn << Words(line);
+            // A title not wrapped is drawn on one line however long, centred between the axis'
+            // end borders: a line longer than the whole axis has its ends cut by it (a word
+            // alone too long is said above).
+            QwtText piece = title;
+            piece.setText(line.trimmed());
+            const double width = piece.textSize(axis->font()).width();
+            const double whole = Vertical(axis) ? axis->height() : axis->width();
+            if (Words(line).size() > 1 && width > whole + SLACK)
+                faults << QStringLiteral("%1: the title's line \"%2\" is %3 px long on an axis of %4 px end to end")
+                              .arg(Name(axis), line.trimmed())
+                              .arg(width, 0, 'f', 1)
+                              .arg(whole, 0, 'f', 1);
+        }
         if (drawn != Words(title.text()))
             faults << QStringLiteral("%1: the title is drawn on the lines \"%2\"")
                           .arg(Name(axis), lines.join(QStringLiteral("\" / \"")));
@@ -167,6 +180,14 @@ QStringList UnreadableAxes(const QwtPlot* plot)
     return faults;
 }
 
+PaintedPlot TitlesOf(const QwtPlot* plot)
+{
+    const auto shown = [plot](int axis) {
+        return plot->axisEnabled(axis) ? plot->axisWidget(axis)->title().text() : QString();
+    };
+    return {plot->title().text(), shown(QwtPlot::xBottom), shown(QwtPlot::yLeft), plot->parentWidget() == nullptr};
+}
+
 PaintedAxesWatch::PaintedAxesWatch() { qApp->installEventFilter(this); }
 
 PaintedAxesWatch::~PaintedAxesWatch() { qApp->removeEventFilter(this); }
@@ -181,6 +202,9 @@ bool PaintedAxesWatch::eventFilter(QObject* watched, QEvent* event)
             const QString name = plot->title().isEmpty() ? plot->axisTitle(QwtPlot::yLeft).text() : plot->title().text();
             if (!m_Plots.contains(name))
                 m_Plots << name;
+            const PaintedPlot titles = TitlesOf(plot);
+            if (!m_PaintedPlots.contains(titles))
+                m_PaintedPlots << titles;
             for (const QString& fault : UnreadableAxis(axis))
                 if (!m_Faults.contains(fault))
                     m_Faults << fault;

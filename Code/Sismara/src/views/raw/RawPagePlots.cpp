@@ -1,6 +1,7 @@
 #include "views/raw/RawPagePlots.h"
 
 #include "views/plots/PlotRoom.h"
+#include "views/plots/PlotTitles.h"
 #include "views/plots/ReadableScales.h"
 #include "views/raw/TabInterfaceImpl.h"
 
@@ -25,7 +26,6 @@ namespace sismara {
 
 namespace {
 
-const QString AMPLITUDE_TITLE = QStringLiteral("Accelerometer (%1)");
 // Pixels between a plot's title and its axes (Qwt leaves 5).
 const int TITLE_SPACING = 1;
 
@@ -33,8 +33,8 @@ QwtPlot* NewPlot(const QString& title, QWidget* parent)
 {
     auto* plot = new QwtPlot(title, parent);
     plot->setCanvasBackground(Qt::white);
-    plot->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Time (sec)"));
-    plot->setAxisTitle(QwtPlot::yLeft, AMPLITUDE_TITLE.arg(QStringLiteral("m/s²")));
+    plot->setAxisTitle(QwtPlot::xBottom, plottitles::Time());
+    plot->setAxisTitle(QwtPlot::yLeft, plottitles::Amplitude(nullptr));
     TurnLabelsAlong(plot, QwtPlot::yLeft);
     TakeRoomLeft(plot);
     // The title right above the axes: the two plots of a page stand at their least height in a
@@ -107,7 +107,7 @@ void RawPagePlots::BuildRmsPlot()
 
 QString RawPagePlots::UpdateAxisTitles(RawViewDataSPtr data)
 {
-    const QString title = data ? data->GetAmplitudeTitle() : AMPLITUDE_TITLE.arg(QStringLiteral("m/s²"));
+    const QString title = plottitles::Amplitude(data.get());
     for (QwtPlot* plot : {d->signalPlot, d->rmsPlot}) {
         // Redrawn only when the title changes: every refresh sets it, and a plot drawn again for
         // nothing costs the window a drawing of its shapes and curves.
