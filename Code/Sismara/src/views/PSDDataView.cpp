@@ -3,8 +3,10 @@
 #include "jobs/ComputationCopy.h"
 #include "views/SpectrumViewFrame.h"
 #include "views/plots/EmptyPlotFrame.h"
+#include "views/plots/PlotTitles.h"
 #include "views/plots/SpectrumAxes.h"
 
+#include <Sismara/spectra/SpectrumGraphStyle.h>
 #include <Sismara/views/PSDSpectrumPropertiesWidgets.h>
 #include <Utils/TypedNumberBox.h>
 
@@ -106,8 +108,10 @@ struct AxisTitles
 AxisTitles TitlesOf(int style, bool decibel)
 {
     const QString left = AmplitudeTitle(style, decibel, METRES_PER_SECOND_SQUARED);
+    // The bars stand on the third-octave bands' centre frequencies, as the FFT view's do, and
+    // their axis says so in the same words, unit and all.
     if (style == 0)
-        return {QStringLiteral("1/3 Octave Band "), left};
+        return {plottitles::FFTFrequency(OCTAVE_BAND_GRAPH), left};
     if (style == 1)
         return {decibel ? QStringLiteral("Frequency (Hz) - Log X / dB Y") : QStringLiteral("Frequency (Hz) - Linear"),
                 left};

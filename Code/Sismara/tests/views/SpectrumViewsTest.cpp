@@ -579,6 +579,9 @@ TEST_P(PsdBandMeanSquareTest, EachAxisTallestBarIsTheTonesMeanSquareOnAnAxisSayi
         const QString title = plot->axisTitle(QwtPlot::yLeft).text();
         EXPECT_EQ(title.toStdString(), "Band mean square (m²/s⁴)");
         EXPECT_FALSE(title.contains(QStringLiteral("Hz"))) << title.toStdString();
+        // They stand on the bands' centre frequencies, and the axis gives their unit as the FFT
+        // view's does: it once read "1/3 Octave Band" alone.
+        EXPECT_EQ(plot->axisTitle(QwtPlot::xBottom).text().toStdString(), "1/3 Octave Band  Frequency (Hz)");
         plot->replot();
         QCoreApplication::processEvents();
         EXPECT_TRUE(quortest::UnreadableAxes(plot).isEmpty()) << quortest::UnreadableAxes(plot).join('\n').toStdString();
@@ -1167,7 +1170,7 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, PsdEmptyPlotAxisTest,
     ::testing::Values(EmptyAxisCase{"LinearCurveThenDecibels", 1, 0, 1, 1, true, "Frequency (Hz) - Log X / dB Y"},
                       EmptyAxisCase{"DecibelCurveThenLinear", 1, 1, 1, 0, false, "Frequency (Hz) - Linear"},
-                      EmptyAxisCase{"LinearCurveThenBands", 1, 0, 0, 0, true, "1/3 Octave Band "},
+                      EmptyAxisCase{"LinearCurveThenBands", 1, 0, 0, 0, true, "1/3 Octave Band  Frequency (Hz)"},
                       EmptyAxisCase{"BandsThenLinearCurve", 0, 0, 1, 0, false, "Frequency (Hz) - Linear"}),
     [](const ::testing::TestParamInfo<EmptyAxisCase>& info) { return std::string(info.param.name); });
 
