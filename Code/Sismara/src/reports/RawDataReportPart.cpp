@@ -106,22 +106,13 @@ SectionSPtr RawDataReportPart::CreateDirectionSections(const QString& direction)
 
 QString RawDataReportPart::RefusedFieldRead(const SectionSPtr& section, const RawDataView& view)
 {
-    if (!IsSectionWritten(section))
-        return QString();
-    for (int d = 1; d <= 3; ++d) {
-        const SectionSPtr direction = section->subSections.value(DirectionName(d));
-        if (!IsSectionWritten(direction))
-            continue;
-        const auto& parts = direction->subSections;
+    return FirstFieldRefusedToADirection(section, [&view](int d, const QMap<QString, SectionSPtr>& parts) {
         const bool vibration = IsSectionSelected(parts, {QStringLiteral("Vibration"), QStringLiteral("Statistics")}) ||
                                IsSectionSelected(parts, {QStringLiteral("Vibration"), QStringLiteral("Graph")});
         const bool rms = IsSectionSelected(parts, {QStringLiteral("RMS"), QStringLiteral("Statistics")}) ||
                          IsSectionSelected(parts, {QStringLiteral("RMS"), QStringLiteral("Graph")});
-        const QString field = vibration || rms ? view.RefusedFieldNamedOf(d, rms) : QString();
-        if (!field.isEmpty())
-            return field;
-    }
-    return QString();
+        return vibration || rms ? view.RefusedFieldNamedOf(d, rms) : QString();
+    });
 }
 
 void RawDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures, const TextHeading& heading) const

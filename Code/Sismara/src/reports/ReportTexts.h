@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Sismara/reports/Section.h>
 #include <Sismara/weighted/SummaryText.h>
 #include <Tremdex/AcquisitionData.h>
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 
 namespace dorvan {
 namespace quor {
@@ -106,6 +108,25 @@ inline QString DirectionName(int direction)
 }
 
 inline QStringList DirectionNames() { return {DirectionName(1), DirectionName(2), DirectionName(3)}; }
+
+// The first refused field that a written direction of a part's `section` (its sections "X", "Y",
+// "Z") reads, asked of `read` with the direction (1 to 3) and its ticked parts; empty when none
+// reads one, or the part is not written.
+inline QString FirstFieldRefusedToADirection(
+    const SectionSPtr& section, const std::function<QString(int, const QMap<QString, SectionSPtr>&)>& read)
+{
+    if (!IsSectionWritten(section))
+        return QString();
+    for (int d = 1; d <= 3; ++d) {
+        const SectionSPtr direction = section->subSections.value(DirectionName(d));
+        if (!IsSectionWritten(direction))
+            continue;
+        const QString field = read(d, direction->subSections);
+        if (!field.isEmpty())
+            return field;
+    }
+    return QString();
+}
 
 // Whether the recording has a channel of that direction: the data of a direction it lacks are
 // empty and are not written.

@@ -195,22 +195,13 @@ SectionSPtr SpectralDataReportPart::CreateDirectionSections(const QString& direc
 
 QString SpectralDataReportPart::RefusedFieldRead(const SectionSPtr& section, const BaseView& view)
 {
-    if (!IsSectionWritten(section))
-        return QString();
-    for (int d = 1; d <= 3; ++d) {
-        const SectionSPtr direction = section->subSections.value(DirectionName(d));
-        if (!IsSectionWritten(direction))
-            continue;
-        const auto& parts = direction->subSections;
-        QString field;
+    return FirstFieldRefusedToADirection(section, [&view](int d, const QMap<QString, SectionSPtr>& parts) {
         if (IsSectionSelected(parts, {QStringLiteral("Graph")}))
-            field = view.RefusedFieldNamedOfAxis(d);
-        else if (IsSectionSelected(parts, {QStringLiteral("Statistics")}))
-            field = view.RefusedFieldNamedOfAxis(0);
-        if (!field.isEmpty())
-            return field;
-    }
-    return QString();
+            return view.RefusedFieldNamedOfAxis(d);
+        if (IsSectionSelected(parts, {QStringLiteral("Statistics")}))
+            return view.RefusedFieldNamedOfAxis(0);
+        return QString();
+    });
 }
 
 void SpectralDataReportPart::Take(Values& values, int pageWidth, SnapshotPictures& pictures,

@@ -70,15 +70,8 @@ const QString WHOLE_BODY = QStringLiteral("Whole Body");
 const QString HAND_ARM = QStringLiteral("Hand-Arm");
 const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
 
-windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
-
-QStringList Tabs()
-{
-    QStringList titles;
-    for (int i = 0; i < Views()->count(); ++i)
-        titles << Views()->tabText(i);
-    return titles;
-}
+using plugintest::Tabs;
+using plugintest::Views;
 
 // The titles of the tabs that show a close button on either side.
 QStringList TabsWithCloseButtons()

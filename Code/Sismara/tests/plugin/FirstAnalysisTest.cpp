@@ -36,15 +36,8 @@ namespace {
 const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
 const double SECONDS = 60.0;
 
-windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
-
-QStringList Tabs()
-{
-    QStringList titles;
-    for (int i = 0; i < Views()->count(); ++i)
-        titles << Views()->tabText(i);
-    return titles;
-}
+using plugintest::Tabs;
+using plugintest::Views;
 
 void Settle()
 {

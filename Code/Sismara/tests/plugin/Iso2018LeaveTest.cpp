@@ -40,15 +40,8 @@ const QString ISO2018 = QStringLiteral("ISO 2631-5 (2018)");
 const QString ISO2631_1 = QStringLiteral("ISO 2631-1 (1997)");
 const QString SINE = QStringLiteral(SINE_FIXTURE_DIR "/sine.log");
 
-dorvan::kel::windara::ViewManagerWidget* Views() { return plugintest::VibrationMode()->GetViewManager(); }
-
-QStringList Tabs()
-{
-    QStringList titles;
-    for (int i = 0; i < Views()->count(); ++i)
-        titles << Views()->tabText(i);
-    return titles;
-}
+using plugintest::Tabs;
+using plugintest::Views;
 
 const QStringList ISO2018_TABS{QStringLiteral("Whole Body ISO 2631 - 5 - 2018 View")};
 const QStringList ISO2631_1_TABS{QStringLiteral("Raw Data View"), QStringLiteral("FFT Data View"),

@@ -22,6 +22,7 @@
 
 #include <Windara/MainWindow.h>
 #include <Windara/RibbonBarWidget.h>
+#include <Windara/ViewManagerWidget.h>
 #include <Windara/Windara.h>
 
 #include <System/System.h>
@@ -125,6 +126,17 @@ inline dorvan::kel::windara::SystemModeIF* VibrationMode()
     return dorvan::kel::windara::Quadrill::s_Instance != nullptr
                ? dorvan::kel::windara::Quadrill::s_Instance->GetModeByName(QStringLiteral("Vibration"))
                : nullptr;
+}
+
+// The tabs of the vibration mode's views, and their titles from left to right.
+inline dorvan::kel::windara::ViewManagerWidget* Views() { return VibrationMode()->GetViewManager(); }
+
+inline QStringList Tabs()
+{
+    QStringList titles;
+    for (int i = 0; i < Views()->count(); ++i)
+        titles << Views()->tabText(i);
+    return titles;
 }
 
 // A controller of the vibration mode by its name ("Import-Export Controller", ...). The
