@@ -432,10 +432,7 @@ TEST_P(Iso2018YearRefusedTest, OnlyThePartsThatReadTheYearWait)
     if (c.rows.isEmpty()) {
         EXPECT_EQ(said, "The " + TITLE + " View's " + year->Problem().mid(4) + " The section \"" + root +
                             "\" waits on it.");
-        EXPECT_FALSE(driver.CanFinish());
-        driver.Finish();
-        EXPECT_TRUE(driver.wizard.isVisible());
-        EXPECT_FALSE(QFileInfo::exists(path));
+        driver.ExpectNothingWrittenTo(path);
         return;
     }
     EXPECT_EQ(said, QString());

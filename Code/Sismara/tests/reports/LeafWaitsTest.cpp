@@ -218,10 +218,7 @@ TEST_P(LeafWaitsTest, OnlyALeafThatReadsTheFieldWaits)
                                   .arg(owner, c.field, QString::fromLatin1(c.typed));
         EXPECT_TRUE(said.startsWith(start)) << said.toStdString();
         EXPECT_TRUE(said.endsWith(QStringLiteral(" The section \"%1\" waits on it.").arg(section))) << said.toStdString();
-        EXPECT_FALSE(driver.CanFinish());
-        driver.Finish();
-        EXPECT_TRUE(driver.wizard.isVisible());
-        EXPECT_FALSE(QFileInfo::exists(path));
+        driver.ExpectNothingWrittenTo(path);
         return;
     }
     EXPECT_EQ(said, QString());

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -65,6 +66,14 @@ public:
         return texts.join(QLatin1Char('\n'));
     }
     bool CanFinish() const { return wizard.button(QWizard::FinishButton)->isEnabled(); }
+    // Finish is greyed, and a click on it anyway leaves the wizard open and nothing at `path`.
+    void ExpectNothingWrittenTo(const QString& path)
+    {
+        EXPECT_FALSE(CanFinish());
+        Finish();
+        EXPECT_TRUE(wizard.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    }
 
     // Goes to the file page and types the path over what the field holds.
     void TypePath(const QString& path)
